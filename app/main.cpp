@@ -1,0 +1,156 @@
+// The program: reads its flags, checks the content, then runs the app headless or in its window.
+#include "app/AppBehaviours.h"
+#include "app/LaunchCounter.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/WavWriter.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/ContentError.h"
+#include "platform/engine/Engine.h"
+#include "platform/headless/Dump.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "platform/headless/Options.h"
+#include "platform/headless/TraceWriter.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/RecordingLinkOpener.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SystemClock.h"
+#include "platform/services/VirtualClock.h"
+
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#ifndef TT_CONTENT_DIR
+#define TT_CONTENT_DIR "content"
+#endif
+#ifndef TT_VERSION
+#define TT_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int PrintPrefs(const std::filesystem::path& file)
+{
+    // Printing never creates a store.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::cout << "{}\n";
+        return 0;
+    }
+    tt::NullEventSink events;
+    tt::Log log(std::cerr, events);
+    const auto prefs = tt::SqlitePreferenceStore::Open(file, log, events);
+    std::cout << tt::DumpPrefs(*prefs).dump() << '\n';
+    return 0;
+}
+
+int RunHeadless(const tt::Options& options, tt::ContentLibrary& content, tt::ClipCache&)
+{
+    // Where the trace goes; the engine's time stamps each line once it exists.
+    const tt::Engine* running = nullptr;
+    std::ofstream traceFile;
+    std::unique_ptr<tt::EventSink> events;
+    if (options.trace.empty()) {
+        events = std::make_unique<tt::NullEventSink>();
+    } else {
+        std::ostream* out = &std::cout;
+        if (options.trace != "-") {
+            traceFile.open(options.trace, std::ios::trunc);
+            if (!traceFile) {
+                std::cerr << "tumbletally: cannot write the trace to " << options.trace << '\n';
+                return kBadUsage;
+            }
+            out = &traceFile;
+        }
+        events = std::make_unique<tt::TraceWriter>(*out, [&running] { return running ? running->time() : 0.0; });
+    }
+
+    std::ifstream scriptFile;
+    std::istream* script = &std::cin;
+    if (!options.script.empty() && options.script != "-") {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::cerr << "tumbletally: cannot read the script " << options.script << '\n';
+            return kBadUsage;
+        }
+        script = &scriptFile;
+    }
+
+    tt::Log log(std::cerr, *events);
+    const std::filesystem::path prefsPath = options.prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options.prefs);
+    const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, *events);
+    tt::VirtualClock clock(options.clockUtcTicks ? *options.clockUtcTicks : tt::SystemClock().UtcNowTicks());
+    tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
+    tt::RecordingLinkOpener links(log, *events);
+    tt::Mixer mixer;
+    tt::WavWriter audio;
+
+    tt::Engine engine(tt::Services{*prefs, clock, random, log, links, mixer, *events, options.display}, content);
+    running = &engine;
+    engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
+    if (!engine.Start(options.scene)) return kBadUsage;
+
+    tt::HeadlessDriver driver(engine, clock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio);
+    driver.Run(*script, std::cout);
+
+    if (!options.audioOut.empty()) {
+        std::string error;
+        if (!audio.Save(options.audioOut, &error)) {
+            std::cerr << "tumbletally: " << error << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = tt::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::cerr << "tumbletally: " << error << '\n';
+        return kBadUsage;
+    }
+    if (options->help) {
+        std::cout << tt::UsageText();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "tumbletally " << TT_VERSION << '\n';
+        return 0;
+    }
+    if (options->printPrefs) {
+        return PrintPrefs(options->prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options->prefs));
+    }
+
+    // The content is checked whole before anything touches the preference store.
+    tt::BehaviourRegistry registry;
+    tt::RegisterAppBehaviours(registry);
+    tt::ClipCache clips;
+    std::unique_ptr<tt::ContentLibrary> content;
+    try {
+        content = std::make_unique<tt::ContentLibrary>(options->content.empty() ? TT_CONTENT_DIR : options->content,
+                                                       registry, clips);
+        content->CheckAll();
+    } catch (const tt::ContentError& contentError) {
+        std::cerr << "tumbletally: " << contentError.what() << '\n';
+        return kBadUsage;
+    }
+    if (!content->Has(options->scene)) {
+        std::cerr << "tumbletally: no screen named \"" << options->scene << "\" in " << content->root().string() << '\n';
+        return kBadUsage;
+    }
+
+    if (!options->headless) {
+        std::cerr << "tumbletally: the window is not available in this build yet; run with --headless\n";
+        return kBadUsage;
+    }
+    return RunHeadless(*options, *content, clips);
+}

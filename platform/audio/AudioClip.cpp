@@ -1,0 +1,239 @@
+// WAV decoding (chunk walk, sample conversion, resampling to the mix rate) for AudioClip.
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace tt {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+
+// Rates outside this range are corrupt headers; a tiny rate would also blow the clip up
+// to an absurd size when it is resampled.
+constexpr std::uint32_t kMinSourceRate = 1000;
+constexpr std::uint32_t kMaxSourceRate = 768000;
+
+std::uint16_t ReadU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool HasId(const std::uint8_t* p, const char* id)
+{
+    return std::memcmp(p, id, 4) == 0;
+}
+
+std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+struct ByteRange {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    bool found = false;
+};
+
+struct WavChunks {
+    ByteRange fmt;
+    ByteRange data;
+};
+
+struct WavFormat {
+    std::uint16_t tag = 0;
+    int channels = 0;
+    std::uint32_t rate = 0;
+    int bits = 0;
+    int blockAlign = 0;
+};
+
+// Walks the chunks after the RIFF/WAVE header, noting where "fmt " and "data" are.
+// Returns the reason the file is unusable, or an empty string.
+std::string FindChunks(const Bytes& bytes, WavChunks& chunks)
+{
+    std::size_t pos = 12;
+    while (pos + 8 <= bytes.size() && !(chunks.fmt.found && chunks.data.found)) {
+        const std::uint8_t* header = bytes.data() + pos;
+        const std::size_t size = ReadU32(header + 4);
+        const std::size_t body = pos + 8;
+        const std::size_t available = bytes.size() - body;
+        const bool isData = HasId(header, "data");
+        const bool isFmt = HasId(header, "fmt ");
+        if (size > available) {
+            if (isData) {
+                return "data chunk is truncated (" + std::to_string(available) + " of " +
+                       std::to_string(size) + " bytes present)";
+            }
+            if (isFmt) {
+                return "fmt chunk is truncated";
+            }
+            break;  // A damaged chunk after the ones needed does not matter.
+        }
+        if (isData) {
+            chunks.data = {body, size, true};
+        } else if (isFmt) {
+            chunks.fmt = {body, size, true};
+        }
+        pos = body + size + (size & 1);  // Chunks are padded to an even length.
+    }
+    if (!chunks.fmt.found) {
+        return "no fmt chunk";
+    }
+    if (!chunks.data.found) {
+        return "no data chunk";
+    }
+    return {};
+}
+
+std::string ParseFormat(const Bytes& bytes, const ByteRange& fmt, WavFormat& format)
+{
+    if (fmt.size < 16) {
+        return "fmt chunk is too short";
+    }
+    const std::uint8_t* p = bytes.data() + fmt.offset;
+    format.tag = ReadU16(p);
+    format.channels = ReadU16(p + 2);
+    format.rate = ReadU32(p + 4);
+    format.blockAlign = ReadU16(p + 12);
+    format.bits = ReadU16(p + 14);
+    if (format.tag == kFormatExtensible) {
+        if (fmt.size < 40) {
+            return "extensible fmt chunk is too short";
+        }
+        format.tag = ReadU16(p + 24);  // The first two bytes of the sub-format GUID.
+    }
+    const bool pcm = format.tag == kFormatPcm && (format.bits == 16 || format.bits == 24);
+    const bool flt = format.tag == kFormatFloat && format.bits == 32;
+    if (!pcm && !flt) {
+        return "unsupported sample format (format " + std::to_string(format.tag) + ", " +
+               std::to_string(format.bits) + " bits)";
+    }
+    if (format.channels != 1 && format.channels != 2) {
+        return "unsupported channel count " + std::to_string(format.channels);
+    }
+    if (format.rate < kMinSourceRate || format.rate > kMaxSourceRate) {
+        return "unsupported sample rate " + std::to_string(format.rate);
+    }
+    if (format.blockAlign != format.channels * format.bits / 8) {
+        return "block alignment " + std::to_string(format.blockAlign) + " does not match the format";
+    }
+    return {};
+}
+
+float DecodeSample(const std::uint8_t* p, const WavFormat& format)
+{
+    if (format.tag == kFormatFloat) {
+        return std::bit_cast<float>(ReadU32(p));
+    }
+    if (format.bits == 16) {
+        return static_cast<float>(static_cast<std::int16_t>(ReadU16(p))) / 32768.0f;
+    }
+    // 24 bit: shift into the top of a 32-bit word so the sign comes along, then back down.
+    const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
+                              static_cast<std::uint32_t>(p[2]) << 24;
+    return static_cast<float>(static_cast<std::int32_t>(raw) >> 8) / 8388608.0f;
+}
+
+// Interleaved stereo at the file's own rate.
+std::vector<float> DecodeStereo(const Bytes& bytes, const ByteRange& data, const WavFormat& format)
+{
+    const std::size_t frames = data.size / static_cast<std::size_t>(format.blockAlign);
+    const int bytesPerSample = format.bits / 8;
+    std::vector<float> out(frames * kMixChannels);
+    const std::uint8_t* p = bytes.data() + data.offset;
+    for (std::size_t i = 0; i < frames; ++i, p += format.blockAlign) {
+        const float left = DecodeSample(p, format);
+        const float right = format.channels == 2 ? DecodeSample(p + bytesPerSample, format) : left;
+        out[i * 2] = left;
+        out[i * 2 + 1] = right;
+    }
+    return out;
+}
+
+// Linear resampling of interleaved stereo to kMixRate. Output frame j sits at input position
+// j * rate / kMixRate; the position is kept as an exact fraction so long clips do not drift.
+std::vector<float> ResampleToMixRate(std::vector<float> in, std::uint32_t rate)
+{
+    const auto inFrames = static_cast<std::int64_t>(in.size() / kMixChannels);
+    if (rate == kMixRate || inFrames == 0) {
+        return in;
+    }
+    const std::int64_t outFrames = (inFrames * kMixRate + rate / 2) / rate;
+    std::vector<float> out(static_cast<std::size_t>(outFrames) * kMixChannels);
+    for (std::int64_t j = 0; j < outFrames; ++j) {
+        const std::int64_t numerator = j * rate;
+        const std::int64_t i0 = numerator / kMixRate;
+        const std::int64_t i1 = std::min(i0 + 1, inFrames - 1);
+        const float frac = static_cast<float>(numerator % kMixRate) / kMixRate;
+        for (int c = 0; c < kMixChannels; ++c) {
+            const float a = in[static_cast<std::size_t>(i0 * kMixChannels + c)];
+            const float b = in[static_cast<std::size_t>(i1 * kMixChannels + c)];
+            out[static_cast<std::size_t>(j * kMixChannels + c)] = a + (b - a) * frac;
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<const AudioClip> Fail(const std::filesystem::path& path, const std::string& reason,
+                                      std::string* error)
+{
+    if (error) {
+        *error = path.string() + ": " + reason;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& path, std::string* error)
+{
+    const std::optional<Bytes> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        return Fail(path, "cannot open file", error);
+    }
+    if (bytes->size() < 12 || !HasId(bytes->data(), "RIFF") || !HasId(bytes->data() + 8, "WAVE")) {
+        return Fail(path, "not a RIFF/WAVE file", error);
+    }
+    WavChunks chunks;
+    if (std::string reason = FindChunks(*bytes, chunks); !reason.empty()) {
+        return Fail(path, reason, error);
+    }
+    WavFormat format;
+    if (std::string reason = ParseFormat(*bytes, chunks.fmt, format); !reason.empty()) {
+        return Fail(path, reason, error);
+    }
+    std::vector<float> stereo = DecodeStereo(*bytes, chunks.data, format);
+    return FromSamples(ResampleToMixRate(std::move(stereo), format.rate));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> interleavedStereo)
+{
+    interleavedStereo.resize(interleavedStereo.size() - interleavedStereo.size() % kMixChannels);
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(interleavedStereo)));
+}
+
+}  // namespace tt

@@ -1,0 +1,40 @@
+// Decoded sound data: interleaved stereo float samples at the mix rate, loaded from WAV files.
+#pragma once
+
+#include "platform/audio/AudioFormat.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class AudioClip {
+public:
+    // Decodes a WAV file: PCM 16 or 24 bit or 32-bit float, mono or stereo, at any rate.
+    // Mono is copied to both channels and other rates are resampled (linearly) to kMixRate.
+    // On failure returns null and, when `error` is given, sets a one-line message naming the file.
+    static std::shared_ptr<const AudioClip> LoadWav(const std::filesystem::path& path, std::string* error);
+
+    // A clip made from interleaved stereo samples at kMixRate; a trailing half frame is dropped.
+    static std::shared_ptr<const AudioClip> FromSamples(std::vector<float> interleavedStereo);
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size()) / kMixChannels; }
+    // `frame` must be in [0, frames()), `channel` 0 (left) or 1 (right).
+    float sample(std::int64_t frame, int channel) const
+    {
+        return samples_[static_cast<std::size_t>(frame * kMixChannels + channel)];
+    }
+    // frames() * kMixChannels interleaved samples.
+    const float* data() const { return samples_.data(); }
+    double durationSeconds() const { return static_cast<double>(frames()) / kMixRate; }
+
+private:
+    explicit AudioClip(std::vector<float> samples) : samples_(std::move(samples)) {}
+
+    std::vector<float> samples_;
+};
+
+}  // namespace tt

@@ -1,0 +1,62 @@
+// One player of one clip: play, pause and stop, with volume, pitch and looping.
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+
+#include <memory>
+
+namespace tt {
+
+class AudioPlayer {
+public:
+    // Pitch is held in this range: the read position must always move forward.
+    static constexpr float kMinPitch = 1.0f / 64.0f;
+    static constexpr float kMaxPitch = 64.0f;
+
+    // Changing the clip stops the player and rewinds it. Null leaves the player silent.
+    void SetClip(std::shared_ptr<const AudioClip> clip);
+    // A gain applied to every sample (1 leaves the clip as it is).
+    void SetVolume(float volume) { volume_ = volume; }
+    // Input frames read per output frame: 2 is an octave up at half the length, 0.5 an
+    // octave down at twice the length. Clamped to [kMinPitch, kMaxPitch]; NaN is ignored.
+    void SetPitch(float pitch);
+    // A looping player wraps to the start; otherwise it stops by itself at the end.
+    void SetLoop(bool loop) { loop_ = loop; }
+
+    // Starts from the beginning, unless paused, where it resumes. Without a clip (or with an
+    // empty one) it does nothing.
+    void Play();
+    // Holds the position; only a playing player pauses.
+    void Pause();
+    // Stops and rewinds to the beginning.
+    void Stop();
+
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    // Position in the clip, in seconds of the clip (not of output time at this pitch).
+    double positionSeconds() const { return position_ / kMixRate; }
+    float volume() const { return volume_; }
+    float pitch() const { return pitch_; }
+    bool loop() const { return loop_; }
+    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
+
+    // Adds `frames` interleaved stereo frames of output to `out` and advances. Does nothing
+    // unless playing. Never allocates.
+    void MixInto(float* out, int frames);
+
+private:
+    enum class State { Stopped, Playing, Paused };
+
+    // The clip frame after `frame` for interpolation: the first frame when looping,
+    // silence after the end otherwise.
+    void NextFrame(std::int64_t frame, float& left, float& right) const;
+
+    std::shared_ptr<const AudioClip> clip_;
+    State state_ = State::Stopped;
+    double position_ = 0.0;  // In clip frames.
+    float volume_ = 1.0f;
+    float pitch_ = 1.0f;
+    bool loop_ = false;
+};
+
+}  // namespace tt

@@ -1,0 +1,218 @@
+// Tests for AudioPlayer: play/pause/stop semantics, ending and looping, pitch, volume.
+#include "platform/audio/AudioPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tt {
+namespace {
+
+constexpr int kClipFrames = 100;
+
+// Frame i holds (i + 1) / 256 on the left and its negative on the right: every frame is
+// non-zero, tells its index, and is exact in float. Being a ramp, any interpolated position
+// p between frames reads exactly (p + 1) / 256.
+float Left(double position) { return static_cast<float>((position + 1.0) / 256.0); }
+
+std::shared_ptr<const AudioClip> RampClip(int frames)
+{
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) {
+        samples.push_back(Left(i));
+        samples.push_back(-Left(i));
+    }
+    return AudioClip::FromSamples(std::move(samples));
+}
+
+class AudioPlayerTest : public ::testing::Test {
+protected:
+    AudioPlayerTest() { player.SetClip(RampClip(kClipFrames)); }
+
+    // Mixes `frames` frames into a fresh silent buffer.
+    std::vector<float> Mix(int frames)
+    {
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
+        player.MixInto(out.data(), frames);
+        return out;
+    }
+
+    double PositionFrames() const { return player.positionSeconds() * kMixRate; }
+
+    AudioPlayer player;
+};
+
+enum class Action { Play, Pause, Stop, Mix };
+
+struct Step {
+    Action action;
+    int frames = 0;
+};
+
+struct StateCase {
+    const char* name;
+    bool loop;
+    std::vector<Step> steps;
+    bool playing;
+    bool paused;
+    int position;   // In clip frames.
+    int nextFrame;  // The clip frame the next mixed frame must hold; -1 for silence.
+};
+
+TEST_F(AudioPlayerTest, FollowsPlayPauseStopSemantics)
+{
+    const Step play{Action::Play};
+    const Step pause{Action::Pause};
+    const Step stop{Action::Stop};
+    const auto mix = [](int frames) { return Step{Action::Mix, frames}; };
+    const std::vector<StateCase> cases = {
+        {"play starts at the beginning", false, {play}, true, false, 0, 0},
+        {"playing advances a frame per frame", false, {play, mix(30)}, true, false, 30, 30},
+        {"pause holds the position, silently", false, {play, mix(30), pause, mix(20)}, false, true, 30, -1},
+        {"play after pause resumes there", false, {play, mix(30), pause, mix(20), play}, true, false, 30, 30},
+        {"play while playing restarts", false, {play, mix(30), play}, true, false, 0, 0},
+        {"stop rewinds and silences", false, {play, mix(30), stop}, false, false, 0, -1},
+        {"play after stop starts over", false, {play, mix(30), stop, play}, true, false, 0, 0},
+        {"stop while paused forgets the pause", false, {play, mix(30), pause, stop, play}, true, false, 0, 0},
+        {"pause while stopped does nothing", false, {pause}, false, false, 0, -1},
+        {"the clip ends by itself", false, {play, mix(kClipFrames)}, false, false, 0, -1},
+        {"the end falls inside a buffer", false, {play, mix(kClipFrames + 30)}, false, false, 0, -1},
+        {"a loop wraps at the end", true, {play, mix(kClipFrames)}, true, false, 0, 0},
+        {"a loop wraps inside a buffer", true, {play, mix(kClipFrames + 30)}, true, false, 30, 30},
+        {"a loop wraps many times", true, {play, mix(5 * kClipFrames + 7)}, true, false, 7, 7},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.Stop();
+        player.SetLoop(c.loop);
+        for (const Step& step : c.steps) {
+            switch (step.action) {
+            case Action::Play: player.Play(); break;
+            case Action::Pause: player.Pause(); break;
+            case Action::Stop: player.Stop(); break;
+            case Action::Mix: Mix(step.frames); break;
+            }
+        }
+        EXPECT_EQ(player.isPlaying(), c.playing);
+        EXPECT_EQ(player.isPaused(), c.paused);
+        EXPECT_DOUBLE_EQ(PositionFrames(), c.position);
+        const std::vector<float> next = Mix(1);
+        EXPECT_EQ(next[0], c.nextFrame < 0 ? 0.0f : Left(c.nextFrame));
+        EXPECT_EQ(next[1], c.nextFrame < 0 ? 0.0f : -Left(c.nextFrame));
+    }
+}
+
+TEST_F(AudioPlayerTest, AddsToTheBufferAndLeavesItAloneAfterTheEnd)
+{
+    std::vector<float> out(2 * (kClipFrames + 20), 0.5f);
+    player.Play();
+    player.MixInto(out.data(), kClipFrames + 20);
+    for (int i = 0; i < kClipFrames + 20; ++i) {
+        const float expected = i < kClipFrames ? Left(i) : 0.0f;
+        ASSERT_EQ(out[2 * i], 0.5f + expected) << "frame " << i;
+        ASSERT_EQ(out[2 * i + 1], 0.5f - expected) << "frame " << i;
+    }
+}
+
+struct PitchCase {
+    float pitch;
+    int frames;  // Output frames until the clip ends.
+};
+
+TEST_F(AudioPlayerTest, PitchResamplesAndScalesTheLength)
+{
+    const std::vector<PitchCase> cases = {{1.0f, 100}, {2.0f, 50}, {0.5f, 200}, {1.5f, 67}, {0.25f, 400}};
+    for (const PitchCase& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        player.SetPitch(c.pitch);
+        player.Play();
+        const std::vector<float> out = Mix(1000);
+        EXPECT_FALSE(player.isPlaying());
+        int sounding = 0;
+        for (int k = 0; k < 1000; ++k) {
+            if (out[2 * k] == 0.0f) {
+                break;
+            }
+            ++sounding;
+            const double position = k * static_cast<double>(c.pitch);
+            if (position <= kClipFrames - 1) {
+                ASSERT_FLOAT_EQ(out[2 * k], Left(position)) << "frame " << k;
+            }
+        }
+        EXPECT_EQ(sounding, c.frames);
+    }
+}
+
+TEST_F(AudioPlayerTest, LoopInterpolatesAcrossTheSeamAndKeepsThePhase)
+{
+    player.SetPitch(0.75f);
+    player.SetLoop(true);
+    player.Play();
+    Mix(133);  // Now at position 99.75, between the last frame and the first.
+    const float last = Left(kClipFrames - 1);
+    EXPECT_FLOAT_EQ(Mix(1)[0], last + 0.75f * (Left(0) - last));
+    EXPECT_DOUBLE_EQ(PositionFrames(), 0.5);  // 100.5 wrapped, not rounded to the start.
+    EXPECT_FLOAT_EQ(Mix(1)[0], Left(0.5));
+}
+
+TEST_F(AudioPlayerTest, VolumeScales)
+{
+    for (const float volume : {0.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(volume);
+        player.SetVolume(volume);
+        player.Play();
+        const std::vector<float> out = Mix(kClipFrames);
+        for (int i = 0; i < kClipFrames; ++i) {
+            ASSERT_FLOAT_EQ(out[2 * i], volume * Left(i));
+            ASSERT_FLOAT_EQ(out[2 * i + 1], -volume * Left(i));
+        }
+    }
+}
+
+TEST_F(AudioPlayerTest, OutOfRangePitchStillPlaysForward)
+{
+    player.SetPitch(-3.0f);
+    EXPECT_EQ(player.pitch(), AudioPlayer::kMinPitch);
+    player.SetPitch(NAN);
+    EXPECT_EQ(player.pitch(), AudioPlayer::kMinPitch);
+    player.Play();
+    Mix(640);
+    EXPECT_DOUBLE_EQ(PositionFrames(), 10.0);
+}
+
+TEST_F(AudioPlayerTest, ChangingTheClipStopsAndRewinds)
+{
+    player.Play();
+    Mix(90);
+    player.SetClip(RampClip(10));  // Shorter than the old position.
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.positionSeconds(), 0.0);
+    player.Play();
+    EXPECT_EQ(Mix(1)[0], Left(0));
+}
+
+TEST(AudioPlayerWithoutSound, StaysSilentAndStopped)
+{
+    for (const auto& clip : {std::shared_ptr<const AudioClip>(), AudioClip::FromSamples({})}) {
+        AudioPlayer player;
+        player.SetClip(clip);
+        player.Play();
+        EXPECT_FALSE(player.isPlaying());
+        std::vector<float> out(64, 0.25f);
+        player.MixInto(out.data(), 32);
+        EXPECT_EQ(out, std::vector<float>(64, 0.25f));
+    }
+
+    AudioPlayer player;
+    player.SetClip(RampClip(kClipFrames));
+    player.Play();
+    player.SetClip(nullptr);
+    EXPECT_FALSE(player.isPlaying());
+    std::vector<float> out(64, 0.0f);
+    player.MixInto(out.data(), 32);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+}
+
+}  // namespace
+}  // namespace tt

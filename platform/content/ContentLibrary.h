@@ -1,0 +1,47 @@
+// The authored content folder: screen files, list files, pictures and clips, read and checked.
+#pragma once
+
+#include "platform/engine/SceneSource.h"
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace tt {
+
+class AudioClip;
+class BehaviourRegistry;
+class ClipCache;
+
+class ContentLibrary final : public SceneSource {
+public:
+    // Throws ContentError when the folder does not exist.
+    ContentLibrary(std::filesystem::path root, const BehaviourRegistry& registry, ClipCache& clips);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    bool Has(const std::string& sceneName) const override;
+    std::vector<std::unique_ptr<GameObject>> Build(const std::string& sceneName, Engine& engine) override;
+
+    // Builds every screen file once without starting it; throws the first ContentError.
+    void CheckAll();
+    std::vector<std::string> SceneNames() const;
+
+    bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+    // The clip at audio/NAME.wav; null with `error` set when it is missing or broken.
+    std::shared_ptr<const AudioClip> LoadClip(const std::string& name, std::string* error);
+    // A JSON file of the folder; throws ContentError naming it when missing or malformed.
+    nlohmann::json ReadJson(const std::string& relativePath) const;
+
+private:
+    std::filesystem::path ScenePath(const std::string& sceneName) const;
+
+    std::filesystem::path root_;
+    const BehaviourRegistry& registry_;
+    ClipCache& clips_;
+    std::set<std::string> pictures_;
+};
+
+}  // namespace tt

@@ -1,0 +1,277 @@
+// Reading a screen file.
+#include "platform/content/SceneReader.h"
+
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldCodec.h"
+#include "platform/engine/ContentError.h"
+#include "platform/engine/GameObject.h"
+
+#include <cctype>
+#include <set>
+
+namespace tt {
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
+                                           "size",  "picture", "fill",    "text",       "button",
+                                           "components", "children"};
+
+float Number(const nlohmann::json& j, LoadContext& context)
+{
+    if (!j.is_number()) context.Fail("expected a number");
+    return j.get<float>();
+}
+
+// Two or three numbers; the third defaults to `z`.
+Vec3 Vector(const nlohmann::json& j, float z, LoadContext& context)
+{
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) context.Fail("expected a list of 2 or 3 numbers");
+    return {Number(j[0], context), Number(j[1], context), j.size() == 3 ? Number(j[2], context) : z};
+}
+
+}  // namespace
+
+SceneReader::SceneReader(std::string file, const BehaviourRegistry& registry, ContentLibrary& library)
+    : file_(std::move(file)), registry_(registry), library_(library)
+{
+}
+
+void SceneReader::Fail(const std::string& problem)
+{
+    if (!listFile.empty()) {
+        const std::string where = " (read for " + file_ + ", object \"" + objectPath_ + "\")";
+        throw ContentError((library_.root() / listFile).string(), "", key, problem + where);
+    }
+    throw ContentError(file_, objectPath_, key, problem);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::Read(const nlohmann::json& document)
+{
+    Enter("");
+    if (!document.is_object()) Fail("a screen file holds one JSON object");
+    for (const auto& [name, value] : document.items()) {
+        if (name != "objects") {
+            key = name;
+            Fail("unknown key");
+        }
+    }
+    key = "objects";
+    if (!document.contains("objects") || !document["objects"].is_array()) Fail("expected a list of objects");
+
+    // Objects first, so that fields and buttons may refer to any object of the screen.
+    std::vector<std::unique_ptr<GameObject>> roots;
+    for (const nlohmann::json& spec : document["objects"]) roots.push_back(MakeObject(spec, ""));
+    for (const Pending& pending : pending_) ReadComponents(pending);
+    for (const Pending& pending : pending_) ReadFields(pending);
+    for (const Pending& pending : pending_) ReadButton(pending);
+    return roots;
+}
+
+std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, const std::string& parentPath)
+{
+    Enter(parentPath.empty() ? "?" : parentPath + "/?");
+    if (!spec.is_object()) Fail("an object is a JSON object");
+    key = "name";
+    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
+        Fail("every object needs a name");
+    }
+    const std::string name = spec["name"].get<std::string>();
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    Enter(path);
+    for (const auto& [k, value] : spec.items()) {
+        if (!kObjectKeys.count(k)) {
+            key = k;
+            Fail("unknown key");
+        }
+    }
+
+    auto object = std::make_unique<GameObject>(name);
+    if (spec.contains("active")) {
+        KeyScope scope(*this, "active");
+        bool active = true;
+        FieldCodec<bool>::Load(spec["active"], active, *this);
+        object->InitActive(active);
+    }
+    if (spec.contains("position")) {
+        KeyScope scope(*this, "position");
+        object->localPosition = Vector(spec["position"], 0, *this);
+    }
+    if (spec.contains("scale")) {
+        KeyScope scope(*this, "scale");
+        const nlohmann::json& s = spec["scale"];
+        object->scale = s.is_number() ? Vec3{s.get<float>(), s.get<float>(), 1} : Vector(s, 1, *this);
+    }
+    if (spec.contains("rotation")) {
+        KeyScope scope(*this, "rotation");
+        object->rotation = Number(spec["rotation"], *this);
+    }
+    if (spec.contains("size")) {
+        KeyScope scope(*this, "size");
+        const Vec3 size = Vector(spec["size"], 0, *this);
+        object->hasRect = true;
+        object->size = {size.x, size.y};
+    }
+    if (spec.contains("picture")) {
+        KeyScope scope(*this, "picture");
+        PictureRef picture;
+        FieldCodec<PictureRef>::Load(spec["picture"], picture, *this);
+        float fill = 1;
+        if (spec.contains("fill")) {
+            KeyScope fillScope(*this, "fill");
+            fill = Number(spec["fill"], *this);
+        }
+        object->InitPicture(picture.name, fill);
+    }
+    if (spec.contains("text")) {
+        KeyScope scope(*this, "text");
+        std::string text;
+        FieldCodec<std::string>::Load(spec["text"], text, *this);
+        object->InitText(text);
+    }
+
+    byName_.emplace(name, object.get());
+    pending_.push_back({object.get(), &spec, path});
+    if (spec.contains("children")) {
+        key = "children";
+        if (!spec["children"].is_array()) Fail("expected a list of objects");
+        for (const nlohmann::json& child : spec["children"]) object->AddChild(MakeObject(child, path));
+    }
+    return object;
+}
+
+void SceneReader::ReadComponents(const Pending& pending)
+{
+    Enter(pending.path);
+    if (!pending.spec->contains("components")) return;
+    const nlohmann::json& components = (*pending.spec)["components"];
+    key = "components";
+    if (!components.is_array()) Fail("expected a list of components");
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        key = "components[" + std::to_string(i) + "]";
+        const nlohmann::json& component = components[i];
+        if (!component.is_object()) Fail("a component is a JSON object");
+        for (const auto& [k, value] : component.items()) {
+            if (k != "type" && k != "fields") {
+                key += "." + k;
+                Fail("unknown key");
+            }
+        }
+        key += ".type";
+        if (!component.contains("type") || !component["type"].is_string()) Fail("every component needs a type");
+        const ClassInfo* info = registry_.Find(component["type"].get<std::string>());
+        if (!info) Fail("unknown component type \"" + component["type"].get<std::string>() + "\"");
+        pending.object->AddBehaviour(info->create());
+    }
+}
+
+void SceneReader::ReadFields(const Pending& pending)
+{
+    Enter(pending.path);
+    if (!pending.spec->contains("components")) return;
+    const nlohmann::json& components = (*pending.spec)["components"];
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (!components[i].contains("fields")) continue;
+        Behaviour& behaviour = *pending.object->behaviours()[i];
+        const ClassInfo& info = behaviour.Info();
+        const nlohmann::json& fields = components[i]["fields"];
+        key = "components[" + std::to_string(i) + "].fields";
+        if (!fields.is_object()) Fail("expected an object of fields");
+        for (const auto& [name, value] : fields.items()) {
+            key = info.name + "." + name;
+            const FieldEntry* field = info.FindField(name);
+            if (!field) Fail("unknown field");
+            if (!field->authored) Fail("this field is set by the code, not by screen files");
+            field->load(behaviour, value, *this);
+        }
+    }
+}
+
+void SceneReader::ReadButton(const Pending& pending)
+{
+    Enter(pending.path);
+    if (!pending.spec->contains("button")) return;
+    const nlohmann::json& bindings = (*pending.spec)["button"];
+    key = "button";
+    if (!bindings.is_array()) Fail("expected a list of bound actions");
+    Button& button = pending.object->AddButton();
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        key = "button[" + std::to_string(i) + "]";
+        const nlohmann::json& spec = bindings[i];
+        if (!spec.is_object()) Fail("a bound action is a JSON object");
+        for (const auto& [k, value] : spec.items()) {
+            if (k != "target" && k != "action" && k != "arg") {
+                key += "." + k;
+                Fail("unknown key");
+            }
+        }
+        const std::string base = key;
+        key = base + ".target";
+        if (!spec.contains("target") || !spec["target"].is_string()) Fail("expected the name of the target object");
+        GameObject* target = ResolveObject(spec["target"].get<std::string>());
+
+        key = base + ".action";
+        if (!spec.contains("action") || !spec["action"].is_string()) Fail("expected \"Class.Action\"");
+        const std::string call = spec["action"].get<std::string>();
+        const std::size_t dot = call.find('.');
+        if (dot == std::string::npos) Fail("expected \"Class.Action\"");
+        const std::string className = call.substr(0, dot);
+        const std::string actionName = call.substr(dot + 1);
+        Behaviour* behaviour = target->FindBehaviour(className);
+        if (!behaviour) Fail("object \"" + target->name() + "\" has no " + className);
+        const ActionEntry* action = behaviour->Info().FindAction(actionName);
+        if (!action) Fail("unknown action \"" + actionName + "\" of " + className);
+
+        ActionBinding binding{behaviour, action, {}};
+        key = base + ".arg";
+        const bool hasArg = spec.contains("arg");
+        if (action->arg == ArgKind::None) {
+            if (hasArg) Fail(call + " takes no argument");
+        } else {
+            if (!hasArg) Fail(call + " takes " + ArgKindName(action->arg));
+            const nlohmann::json& arg = spec["arg"];
+            switch (action->arg) {
+            case ArgKind::String: FieldCodec<std::string>::Load(arg, binding.arg.text, *this); break;
+            case ArgKind::Object: FieldCodec<GameObject*>::Load(arg, binding.arg.object, *this); break;
+            case ArgKind::Int: {
+                int n = 0;
+                FieldCodec<int>::Load(arg, n, *this);
+                binding.arg.number = n;
+                break;
+            }
+            case ArgKind::Float: binding.arg.number = Number(arg, *this); break;
+            case ArgKind::Bool: FieldCodec<bool>::Load(arg, binding.arg.flag, *this); break;
+            case ArgKind::None: break;
+            }
+        }
+        button.onClick.push_back(binding);
+    }
+}
+
+GameObject* SceneReader::ResolveObject(const std::string& name)
+{
+    const auto count = byName_.count(name);
+    if (count == 0) Fail("no object named \"" + name + "\" in this screen");
+    if (count > 1) Fail("more than one object is named \"" + name + "\"");
+    return byName_.find(name)->second;
+}
+
+void SceneReader::RequirePicture(const std::string& name)
+{
+    if (!library_.HasPicture(name)) Fail("no picture named \"" + name + "\"");
+}
+
+std::shared_ptr<const AudioClip> SceneReader::LoadClip(const std::string& name)
+{
+    std::string error;
+    auto clip = library_.LoadClip(name, &error);
+    if (!clip) Fail(error);
+    return clip;
+}
+
+nlohmann::json SceneReader::ReadListFile(const std::string& relativePath) { return library_.ReadJson(relativePath); }
+
+}  // namespace tt

@@ -1,0 +1,56 @@
+// The base of every controller class: creation, start and per-frame steps, and its own delayed actions.
+#pragma once
+
+#include "platform/engine/ClassInfo.h"
+
+#include <string>
+
+namespace tt {
+
+class Engine;
+class GameObject;
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+
+    // The class's table of fields and actions.
+    virtual const ClassInfo& Info() const = 0;
+
+    // Called when the screen's objects have been made, before any start step.
+    virtual void OnCreate() {}
+    // Called once, before the behaviour's first frame.
+    virtual void OnStart() {}
+    // Called every frame.
+    virtual void OnFrame() {}
+
+    GameObject& gameObject() const { return *object_; }
+    Engine& engine() const { return *engine_; }
+    bool started() const { return started_; }
+
+    // Runs one of this class's actions by name.
+    void Run(const std::string& action);
+
+protected:
+    // Named delayed actions of this behaviour; they end with it.
+    void Invoke(const std::string& action, double delay);
+    void InvokeRepeating(const std::string& action, double firstDelay, double period);
+    void CancelInvoke(const std::string& action);
+    bool IsInvoking(const std::string& action) const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    Engine* engine_ = nullptr;
+    bool started_ = false;
+};
+
+// Gives a class its table through `Info`: class Foo : public BehaviourOf<Foo>, with static Table().
+template <class T>
+class BehaviourOf : public Behaviour {
+public:
+    const ClassInfo& Info() const override { return T::Table(); }
+};
+
+}  // namespace tt

@@ -1,0 +1,293 @@
+// The running app and its frame loop.
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/ContentError.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneSource.h"
+#include "platform/services/EventSink.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tt {
+
+namespace {
+
+void Walk(GameObject& object, const std::function<void(GameObject&)>& visit)
+{
+    visit(object);
+    for (const auto& child : object.children()) Walk(*child, visit);
+}
+
+bool Contains(const GameObject& object, Vec2 point)
+{
+    const Vec3 centre = object.WorldPosition();
+    float scaleX = 1;
+    float scaleY = 1;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        scaleX *= o->scale.x;
+        scaleY *= o->scale.y;
+    }
+    const float halfW = std::abs(object.size.x * scaleX) / 2;
+    const float halfH = std::abs(object.size.y * scaleY) / 2;
+    return point.x >= centre.x - halfW && point.x <= centre.x + halfW && point.y >= centre.y - halfH &&
+           point.y <= centre.y + halfH;
+}
+
+// Pictures, labels and buttons catch the pointer unless marked to let it pass.
+bool CatchesPointer(const GameObject& object)
+{
+    if (!object.hasRect || !object.activeInHierarchy() || object.pendingDestroy) return false;
+    if (object.FindBehaviour("MouseUIClickThrough")) return false;
+    return object.hasPicture() || object.hasText() || object.button();
+}
+
+}  // namespace
+
+Engine::Engine(Services services, SceneSource& scenes) : services_(services), scenes_(scenes) {}
+
+Engine::~Engine()
+{
+    // Objects go before the scheduler and the mixer they refer to.
+    sceneRoots_.clear();
+    keptRoots_.clear();
+}
+
+bool Engine::Start(const std::string& sceneName)
+{
+    const bool ok = SwitchScene(sceneName);
+    RemoveDestroyed();
+    return ok;
+}
+
+void Engine::LoadScene(const std::string& sceneName) { requestedScene_ = sceneName; }
+
+void Engine::Frame(double dt, const PointerInput& input)
+{
+    time_ += dt;
+    DeliverPointer(input);
+    RunStartSteps();
+    RunFrameSteps();
+    scheduler_.RunDue(time_);
+    EndFrame();
+}
+
+void Engine::DeliverPointer(const PointerInput& input)
+{
+    pointer_.wentDown = input.down && !pointer_.isDown;
+    pointer_.wentUp = !input.down && pointer_.isDown;
+    pointer_.isDown = input.down;
+    pointer_.position = input.position;
+    pointer_.touchCount = input.touchCount;
+    if (pointer_.wentDown) pressed_ = ButtonAt(input.position);
+    if (pointer_.wentUp) {
+        GameObject* pressed = pressed_;
+        pressed_ = nullptr;
+        // A tap counts where it was released over the button it pressed.
+        if (pressed && ButtonAt(input.position) == pressed && pressed->button()->interactable) {
+            pressed->button()->Click();
+        }
+    }
+}
+
+std::vector<Behaviour*> Engine::LiveBehaviours() const
+{
+    std::vector<Behaviour*> live;
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (object.pendingDestroy) return;
+            for (const auto& behaviour : object.behaviours()) live.push_back(behaviour.get());
+        });
+    }
+    return live;
+}
+
+void Engine::RunStartSteps()
+{
+    for (Behaviour* behaviour : LiveBehaviours()) {
+        if (behaviour->started_ || behaviour->gameObject().pendingDestroy) continue;
+        if (!behaviour->gameObject().activeInHierarchy()) continue;
+        behaviour->started_ = true;
+        behaviour->OnStart();
+    }
+}
+
+void Engine::RunFrameSteps()
+{
+    for (Behaviour* behaviour : LiveBehaviours()) {
+        // An earlier step this frame may have removed the object or hidden it.
+        GameObject& object = behaviour->gameObject();
+        if (object.pendingDestroy || !object.activeInHierarchy() || !behaviour->started_) continue;
+        behaviour->OnFrame();
+    }
+}
+
+void Engine::EndFrame()
+{
+    RemoveDestroyed();
+    if (!requestedScene_.empty()) {
+        const std::string next = std::exchange(requestedScene_, std::string());
+        SwitchScene(next);
+        RemoveDestroyed();
+    }
+}
+
+bool Engine::SwitchScene(const std::string& sceneName)
+{
+    if (!scenes_.Has(sceneName)) {
+        services_.log.Write("no screen named \"" + sceneName + "\" to open");
+        return false;
+    }
+    std::vector<std::unique_ptr<GameObject>> built;
+    try {
+        built = scenes_.Build(sceneName, *this);
+    } catch (const ContentError& error) {
+        services_.log.Write(error.what());
+        return false;
+    }
+
+    // The old screen ends with every action it had scheduled.
+    for (auto& root : sceneRoots_) Release(*root);
+    sceneRoots_.clear();
+    pressed_ = nullptr;
+
+    sceneName_ = sceneName;
+    sceneRoots_ = std::move(built);
+    const std::vector<std::unique_ptr<GameObject>>& roots = sceneRoots_;
+    std::vector<GameObject*> made;
+    for (const auto& root : roots) made.push_back(root.get());
+    for (GameObject* root : made) Adopt(*root);
+    services_.events.Emit("scene", {{"name", sceneName}});
+
+    // Creation steps of the new objects, then their start steps, before the first frame.
+    std::vector<Behaviour*> fresh;
+    for (GameObject* root : made) {
+        Walk(*root, [&](GameObject& object) {
+            for (const auto& behaviour : object.behaviours()) fresh.push_back(behaviour.get());
+        });
+    }
+    for (Behaviour* behaviour : fresh) {
+        if (!behaviour->gameObject().pendingDestroy) behaviour->OnCreate();
+    }
+    RunStartSteps();
+    if (!firstSceneDone_) {
+        firstSceneDone_ = true;
+        if (firstSceneStarted_) firstSceneStarted_();
+    }
+    return true;
+}
+
+void Engine::Adopt(GameObject& object)
+{
+    object.SetEvents(&services_.events);
+    Walk(object, [&](GameObject& o) {
+        for (const auto& behaviour : o.behaviours()) behaviour->engine_ = this;
+    });
+}
+
+GameObject* Engine::Find(const std::string& name) const
+{
+    for (GameObject* root : Roots()) {
+        if (GameObject* found = root->FindInTree(name); found && !found->pendingDestroy) return found;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::Roots() const
+{
+    std::vector<GameObject*> roots;
+    for (const auto& root : sceneRoots_) roots.push_back(root.get());
+    for (const auto& root : keptRoots_) roots.push_back(root.get());
+    return roots;
+}
+
+std::size_t Engine::ObjectCount() const
+{
+    std::size_t count = 0;
+    for (GameObject* root : Roots()) Walk(*root, [&](GameObject&) { ++count; });
+    return count;
+}
+
+void Engine::Destroy(GameObject& object)
+{
+    Walk(object, [](GameObject& o) { o.pendingDestroy = true; });
+    destroyPending_ = true;
+}
+
+void Engine::KeepAcrossScenes(GameObject& object)
+{
+    GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == root; });
+    if (it == sceneRoots_.end()) return;
+    keptRoots_.push_back(std::move(*it));
+    sceneRoots_.erase(it);
+}
+
+void Engine::Release(GameObject& object)
+{
+    Walk(object, [&](GameObject& o) {
+        for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
+        if (pressed_ == &o) pressed_ = nullptr;
+    });
+}
+
+void Engine::RemoveDestroyed()
+{
+    if (!destroyPending_) return;
+    destroyPending_ = false;
+    const auto removeFrom = [&](std::vector<std::unique_ptr<GameObject>>& owners) {
+        std::erase_if(owners, [&](const std::unique_ptr<GameObject>& object) {
+            if (!object->pendingDestroy) return false;
+            Release(*object);
+            services_.events.Emit("object.destroy", {{"object", object->name()}});
+            return true;
+        });
+    };
+    const std::function<void(GameObject&)> sweep = [&](GameObject& parent) {
+        std::vector<GameObject*> doomed;
+        for (const auto& child : parent.children()) {
+            if (child->pendingDestroy) {
+                doomed.push_back(child.get());
+            } else {
+                sweep(*child);
+            }
+        }
+        for (GameObject* child : doomed) {
+            Release(*child);
+            services_.events.Emit("object.destroy", {{"object", child->name()}});
+            parent.DetachChild(child);
+        }
+    };
+    removeFrom(sceneRoots_);
+    removeFrom(keptRoots_);
+    for (GameObject* root : Roots()) sweep(*root);
+}
+
+std::vector<GameObject*> Engine::HitTest(Vec2 point) const
+{
+    std::vector<GameObject*> hits;
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (CatchesPointer(object) && Contains(object, point)) hits.push_back(&object);
+        });
+    }
+    // Later objects are drawn over earlier ones.
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+GameObject* Engine::ButtonAt(Vec2 point) const
+{
+    const std::vector<GameObject*> hits = HitTest(point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* object = hits.front(); object; object = object->parent()) {
+        if (object->button()) return object;
+    }
+    return nullptr;
+}
+
+}  // namespace tt

@@ -1,0 +1,86 @@
+// The running app: the screen and the objects that survive it, the frame loop, screen loading.
+#pragma once
+
+#include "platform/engine/Pointer.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Services.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class Behaviour;
+class GameObject;
+class SceneSource;
+
+class Engine {
+public:
+    Engine(Services services, SceneSource& scenes);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Services& services() { return services_; }
+
+    // Runs once, when the app's first screen has started.
+    void SetFirstSceneStarted(std::function<void()> hook) { firstSceneStarted_ = std::move(hook); }
+
+    // Loads the first screen at once; false (with a log line) when it cannot be loaded.
+    bool Start(const std::string& sceneName);
+    // Loads a screen at the end of the frame that asks for it.
+    void LoadScene(const std::string& sceneName);
+
+    // One frame: time, pointer input, start and per-frame steps, due actions, then screen changes.
+    void Frame(double dt, const PointerInput& input);
+
+    double time() const { return time_; }
+    const std::string& sceneName() const { return sceneName_; }
+    const Pointer& pointer() const { return pointer_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // The first object of that name in the running screen, then among the surviving ones; or null.
+    GameObject* Find(const std::string& name) const;
+    // The running screen's roots, then the surviving roots: the drawing and `dump` order.
+    std::vector<GameObject*> Roots() const;
+    std::size_t ObjectCount() const;
+
+    // Removes an object with its children at the end of the frame.
+    void Destroy(GameObject& object);
+    // Keeps a root object (with its children) across screen loads.
+    void KeepAcrossScenes(GameObject& object);
+
+    // Every interface element under a design-pixel point, topmost first.
+    std::vector<GameObject*> HitTest(Vec2 point) const;
+    // The button object a press at the point reaches, or null (a cover or nothing is on top).
+    GameObject* ButtonAt(Vec2 point) const;
+
+private:
+    void DeliverPointer(const PointerInput& input);
+    void RunStartSteps();
+    void RunFrameSteps();
+    void EndFrame();
+    bool SwitchScene(const std::string& sceneName);
+    void Adopt(GameObject& object);
+    void RemoveDestroyed();
+    void Release(GameObject& object);
+    std::vector<Behaviour*> LiveBehaviours() const;
+
+    Services services_;
+    SceneSource& scenes_;
+    Scheduler scheduler_;
+    Pointer pointer_;
+    GameObject* pressed_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> sceneRoots_;
+    std::vector<std::unique_ptr<GameObject>> keptRoots_;
+    std::string sceneName_;
+    std::string requestedScene_;
+    bool destroyPending_ = false;
+    bool firstSceneDone_ = false;
+    std::function<void()> firstSceneStarted_;
+    double time_ = 0;
+};
+
+}  // namespace tt

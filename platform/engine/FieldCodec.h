@@ -1,0 +1,119 @@
+// How each kind of behaviour field is read from a screen file and shown by `dump`.
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/LoadContext.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+// A picture chosen by name from the content's pictures.
+struct PictureRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const PictureRef&, const PictureRef&) = default;
+};
+
+// Each specialisation has Save (value to JSON) and Load (JSON to value, failing through the context).
+template <class T>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static nlohmann::json Save(bool value) { return value; }
+    static void Load(const nlohmann::json& j, bool& value, LoadContext& context)
+    {
+        if (!j.is_boolean()) context.Fail("expected true or false");
+        value = j.get<bool>();
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static nlohmann::json Save(int value) { return value; }
+    static void Load(const nlohmann::json& j, int& value, LoadContext& context)
+    {
+        if (!j.is_number_integer()) context.Fail("expected a whole number");
+        value = j.get<int>();
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static nlohmann::json Save(float value) { return value; }
+    static void Load(const nlohmann::json& j, float& value, LoadContext& context)
+    {
+        if (!j.is_number()) context.Fail("expected a number");
+        value = j.get<float>();
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static nlohmann::json Save(const std::string& value) { return value; }
+    static void Load(const nlohmann::json& j, std::string& value, LoadContext& context)
+    {
+        if (!j.is_string()) context.Fail("expected a string");
+        value = j.get<std::string>();
+    }
+};
+
+template <>
+struct FieldCodec<GameObject*> {
+    static nlohmann::json Save(const GameObject* value)
+    {
+        return value ? nlohmann::json(value->name()) : nlohmann::json(nullptr);
+    }
+    static void Load(const nlohmann::json& j, GameObject*& value, LoadContext& context)
+    {
+        if (j.is_null()) {
+            value = nullptr;
+            return;
+        }
+        if (!j.is_string()) context.Fail("expected an object name");
+        value = context.ResolveObject(j.get<std::string>());
+    }
+};
+
+template <>
+struct FieldCodec<PictureRef> {
+    static nlohmann::json Save(const PictureRef& value)
+    {
+        return value.empty() ? nlohmann::json(nullptr) : nlohmann::json(value.name);
+    }
+    static void Load(const nlohmann::json& j, PictureRef& value, LoadContext& context)
+    {
+        if (j.is_null()) {
+            value = {};
+            return;
+        }
+        if (!j.is_string()) context.Fail("expected a picture name");
+        context.RequirePicture(j.get<std::string>());
+        value.name = j.get<std::string>();
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static nlohmann::json Save(const std::vector<T>& values)
+    {
+        nlohmann::json out = nlohmann::json::array();
+        for (const T& value : values) out.push_back(FieldCodec<T>::Save(value));
+        return out;
+    }
+    static void Load(const nlohmann::json& j, std::vector<T>& values, LoadContext& context)
+    {
+        if (!j.is_array()) context.Fail("expected a list");
+        values.clear();
+        values.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            KeyScope scope(context, "[" + std::to_string(i) + "]");
+            FieldCodec<T>::Load(j[i], values[i], context);
+        }
+    }
+};
+
+}  // namespace tt

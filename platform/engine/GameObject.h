@@ -1,0 +1,113 @@
+// A screen object: name, active flag, transform, optional interface rectangle, and components.
+#pragma once
+
+#include "platform/engine/Vec.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class AudioSource;
+class Behaviour;
+class Button;
+class EventSink;
+
+class GameObject {
+public:
+    explicit GameObject(std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // Names from the root joined by "/".
+    std::string Path() const;
+
+    // The own flag, and whether the object is shown (active with all its parents).
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* AddChild(std::unique_ptr<GameObject> child);
+    std::unique_ptr<GameObject> DetachChild(GameObject* child);
+    // The first object of this subtree (this one included) with the name, or null.
+    GameObject* FindInTree(const std::string& name);
+
+    // Transform; an interface element's position is its centre in design pixels, relative to its parent.
+    Vec3 localPosition;
+    Vec3 scale{1, 1, 1};
+    float rotation = 0;
+    Vec3 WorldPosition() const;
+    void SetLocalPosition(Vec3 position) { localPosition = position; }
+
+    // Interface rectangle, where the object is an interface element.
+    bool hasRect = false;
+    Vec2 size;
+
+    // Picture component.
+    bool hasPicture() const { return hasPicture_; }
+    const std::string& picture() const { return picture_; }
+    void SetPicture(const std::string& picture);
+    float fill() const { return fill_; }
+    void SetFill(float fill);
+
+    // Text label component.
+    bool hasText() const { return hasText_; }
+    const std::string& text() const { return text_; }
+    void SetText(const std::string& text);
+
+    // Button component; taps on this object or any child of it press it.
+    Button* button() const { return button_.get(); }
+    Button& AddButton();
+
+    // Behaviours, in the order the screen file lists them.
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    Behaviour& AddBehaviour(std::unique_ptr<Behaviour> behaviour);
+    Behaviour* FindBehaviour(const std::string& className) const;
+    template <class T>
+    T* Find() const
+    {
+        for (const auto& behaviour : behaviours_) {
+            if (auto* found = dynamic_cast<T*>(behaviour.get())) return found;
+        }
+        return nullptr;
+    }
+
+    // Audio players attached to this object; they end with it.
+    AudioSource& AddAudioSource(std::unique_ptr<AudioSource> source);
+    const std::vector<std::unique_ptr<AudioSource>>& audioSources() const { return audioSources_; }
+
+    // Where observable changes are reported; objects outside a running screen report nowhere.
+    void SetEvents(EventSink* events);
+    EventSink* events() const { return events_; }
+
+    // Set while the object waits for removal at the end of the frame.
+    bool pendingDestroy = false;
+
+    // Authored construction, without reporting any event.
+    void InitActive(bool active) { active_ = active; }
+    void InitPicture(std::string picture, float fill);
+    void InitText(std::string text);
+
+private:
+    std::string name_;
+    bool active_ = true;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    bool hasPicture_ = false;
+    std::string picture_;
+    float fill_ = 1;
+    bool hasText_ = false;
+    std::string text_;
+    std::unique_ptr<Button> button_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    std::vector<std::unique_ptr<AudioSource>> audioSources_;
+    EventSink* events_ = nullptr;
+};
+
+}  // namespace tt

@@ -1,0 +1,27 @@
+// The outside world as the engine and the controllers see it; every part is replaceable in tests.
+#pragma once
+
+#include "platform/services/Display.h"
+
+namespace tt {
+
+class Clock;
+class EventSink;
+class LinkOpener;
+class Log;
+class Mixer;
+class PreferenceStore;
+class Random;
+
+struct Services {
+    PreferenceStore& prefs;
+    Clock& clock;
+    Random& random;
+    Log& log;
+    LinkOpener& links;
+    Mixer& mixer;
+    EventSink& events;
+    Display display;
+};
+
+}  // namespace tt

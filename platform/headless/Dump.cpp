@@ -1,0 +1,73 @@
+// The JSON answers of `dump` and `prefs`.
+#include "platform/headless/Dump.h"
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/PreferenceStore.h"
+
+#include <cmath>
+
+namespace tt {
+
+namespace {
+
+void AddTree(const GameObject& object, nlohmann::ordered_json& out)
+{
+    if (object.pendingDestroy) return;
+    out.push_back(DumpObject(object));
+    for (const auto& child : object.children()) AddTree(*child, out);
+}
+
+}  // namespace
+
+nlohmann::ordered_json DumpObject(const GameObject& object)
+{
+    nlohmann::ordered_json j;
+    j["name"] = object.name();
+    j["path"] = object.Path();
+    j["active"] = object.activeSelf();
+    j["shown"] = object.activeInHierarchy();
+    const Vec3 p = object.WorldPosition();
+    j["position"] = {p.x, p.y, p.z};
+    if (object.hasRect) j["size"] = {object.size.x, object.size.y};
+    if (object.hasPicture()) {
+        j["picture"] = object.picture();
+        j["fill"] = object.fill();
+    }
+    if (object.hasText()) j["text"] = object.text();
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const auto& behaviour : object.behaviours()) {
+        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+        for (const FieldEntry& field : behaviour->Info().fields) fields[field.name] = field.save(*behaviour);
+        components.push_back({{"type", behaviour->Info().name}, {"fields", fields}});
+    }
+    j["components"] = components;
+    return j;
+}
+
+nlohmann::ordered_json DumpScene(const Engine& engine)
+{
+    nlohmann::ordered_json j;
+    j["scene"] = engine.sceneName();
+    j["t"] = std::round(engine.time() * 1000.0) / 1000.0;
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    for (GameObject* root : engine.Roots()) AddTree(*root, objects);
+    j["objects"] = objects;
+    return j;
+}
+
+nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs)
+{
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : prefs.All()) {
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            j[key] = *number;
+        } else {
+            j[key] = std::get<std::string>(value);
+        }
+    }
+    return j;
+}
+
+}  // namespace tt

@@ -1,0 +1,191 @@
+// The headless command driver.
+#include "platform/headless/HeadlessDriver.h"
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/WavWriter.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/headless/Dump.h"
+#include "platform/services/VirtualClock.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <istream>
+#include <ostream>
+
+namespace tt {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / HeadlessDriver::kFramesPerSecond;
+constexpr int kAudioFramesPerFrame = kMixRate / HeadlessDriver::kFramesPerSecond;
+
+bool ArgumentMatches(const ActionBinding& binding, const std::string& argument)
+{
+    switch (binding.action->arg) {
+    case ArgKind::None: return argument.empty();
+    case ArgKind::String: return binding.arg.text == argument;
+    case ArgKind::Object: return binding.arg.object && binding.arg.object->name() == argument;
+    case ArgKind::Int:
+    case ArgKind::Float: return std::to_string(binding.arg.number) == argument ||
+                                std::to_string(std::lround(binding.arg.number)) == argument;
+    case ArgKind::Bool: return (binding.arg.flag ? "true" : "false") == argument;
+    }
+    return false;
+}
+
+// The first shown button, in drawing order, with a binding that calls Class.Action (with the argument).
+GameObject* FindButtonCalling(const Engine& engine, const Target& target)
+{
+    GameObject* found = nullptr;
+    const std::function<void(GameObject&)> visit = [&](GameObject& object) {
+        if (found || object.pendingDestroy) return;
+        if (object.button() && object.activeInHierarchy()) {
+            for (const ActionBinding& binding : object.button()->onClick) {
+                if (!binding.target || binding.target->Info().name != target.className) continue;
+                if (binding.action->name != target.action) continue;
+                if (target.argument && !ArgumentMatches(binding, *target.argument)) continue;
+                found = &object;
+                return;
+            }
+        }
+        for (const auto& child : object.children()) visit(*child);
+    };
+    for (GameObject* root : engine.Roots()) visit(*root);
+    return found;
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs,
+                               WavWriter* audio)
+    : engine_(engine), clock_(clock), mixer_(mixer), prefs_(prefs), audio_(audio)
+{
+}
+
+void HeadlessDriver::Run(std::istream& in, std::ostream& out)
+{
+    bool quit = false;
+    for (std::string line; !quit && std::getline(in, line);) {
+        const std::string answer = Execute(line, &quit);
+        if (!answer.empty()) out << answer << '\n' << std::flush;
+    }
+}
+
+std::string HeadlessDriver::Execute(const std::string& line, bool* quit)
+{
+    const ParsedLine parsed = ParseCommandLine(line);
+    switch (parsed.kind) {
+    case ParsedLine::Kind::Skip: return "";
+    case ParsedLine::Kind::Error: return "error " + parsed.error;
+    case ParsedLine::Kind::Command: break;
+    }
+    return Run(parsed.command, quit);
+}
+
+std::string HeadlessDriver::Run(const Command& command, bool* quit)
+{
+    std::string error;
+    Vec2 from;
+    Vec2 to;
+    switch (command.kind) {
+    case Command::Kind::Wait:
+    case Command::Kind::Frames: RunFrames(command.frames); return "ok";
+    case Command::Kind::Tap:
+        if (!Resolve(command.target, &from, &error)) return "error " + error;
+        input_ = {true, from, 1};
+        Frame();
+        input_ = {false, from, 0};
+        Frame();
+        return "ok";
+    case Command::Kind::Press:
+        if (!Resolve(command.target, &from, &error)) return "error " + error;
+        input_ = {true, from, 1};
+        Frame();
+        return "ok";
+    case Command::Kind::Move:
+        if (!Resolve(command.target, &from, &error)) return "error " + error;
+        input_.position = from;
+        Frame();
+        return "ok";
+    case Command::Kind::Release:
+        input_.down = false;
+        input_.touchCount = 0;
+        Frame();
+        return "ok";
+    case Command::Kind::Drag: {
+        if (!Resolve(command.target, &from, &error) || !Resolve(command.to, &to, &error)) return "error " + error;
+        input_ = {true, from, 1};
+        Frame();
+        const long steps = std::max(1L, command.frames);
+        for (long i = 1; i <= steps; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(steps);
+            input_.position = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+            Frame();
+        }
+        input_.down = false;
+        input_.touchCount = 0;
+        Frame();
+        return "ok";
+    }
+    case Command::Kind::Dump:
+        if (command.name.empty()) return "ok " + DumpScene(engine_).dump();
+        if (const GameObject* object = engine_.Find(command.name)) return "ok " + DumpObject(*object).dump();
+        return "error no object named \"" + command.name + "\"";
+    case Command::Kind::Prefs: return "ok " + DumpPrefs(prefs_).dump();
+    case Command::Kind::Screenshot: return "error not available yet";
+    case Command::Kind::Quit: *quit = true; return "ok";
+    }
+    return "error unknown command";
+}
+
+void HeadlessDriver::RunFrames(long frames)
+{
+    for (long i = 0; i < frames; ++i) Frame();
+}
+
+void HeadlessDriver::Frame()
+{
+    clock_.Advance(kFrameSeconds);
+    engine_.Frame(kFrameSeconds, input_);
+    if (audio_) {
+        std::array<float, kAudioFramesPerFrame * kMixChannels> buffer{};
+        mixer_.Mix(buffer.data(), kAudioFramesPerFrame);
+        audio_->Append(buffer.data(), kAudioFramesPerFrame);
+    }
+}
+
+bool HeadlessDriver::Resolve(const Target& target, Vec2* point, std::string* error) const
+{
+    switch (target.kind) {
+    case Target::Kind::Point: *point = {target.x, target.y}; return true;
+    case Target::Kind::Object: {
+        const GameObject* object = engine_.Find(target.name);
+        if (!object) {
+            *error = "no object named \"" + target.name + "\"";
+            return false;
+        }
+        const Vec3 centre = object->WorldPosition();
+        *point = {centre.x, centre.y};
+        return true;
+    }
+    case Target::Kind::Action: {
+        const GameObject* object = FindButtonCalling(engine_, target);
+        if (!object) {
+            *error = "no shown button calls " + target.className + "." + target.action +
+                     (target.argument ? "(" + *target.argument + ")" : "");
+            return false;
+        }
+        const Vec3 centre = object->WorldPosition();
+        *point = {centre.x, centre.y};
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace tt

@@ -1,0 +1,23 @@
+// The event trace: one JSON object per line, each with the app's time and the event's name.
+#pragma once
+
+#include "platform/services/EventSink.h"
+
+#include <functional>
+#include <iosfwd>
+
+namespace tt {
+
+class TraceWriter final : public EventSink {
+public:
+    // `now` gives the seconds since launch on the app's clock.
+    TraceWriter(std::ostream& out, std::function<double()> now);
+
+    void Emit(std::string_view ev, nlohmann::json fields) override;
+
+private:
+    std::ostream& out_;
+    std::function<double()> now_;
+};
+
+}  // namespace tt

@@ -1,0 +1,14 @@
+// The platform log.
+#include "platform/services/Log.h"
+
+#include <ostream>
+
+namespace tt {
+
+void Log::Write(const std::string& line)
+{
+    *out_ << "tumbletally: " << line << '\n' << std::flush;
+    events_->Emit("log", {{"text", line}});
+}
+
+}  // namespace tt

@@ -1,0 +1,118 @@
+# Checks the built content folder: every listed clip exists in the mixer's format, intros fit their time, songs loop length.
+#
+# Run as: cmake -DCONTENT=<build>/content -DSOX=<path to sox> -P check_content.cmake
+
+if(NOT CONTENT OR NOT SOX)
+    message(FATAL_ERROR "usage: cmake -DCONTENT=<content folder> -DSOX=<sox> -P check_content.cmake")
+endif()
+
+set(failures "")
+macro(fail msg)
+    list(APPEND failures "${msg}")
+endmacro()
+
+# Reads sample rate, bits, channels and length in seconds of a WAV into <prefix>_RATE etc.
+function(read_wav_info prefix path)
+    execute_process(COMMAND "${SOX}" --i "${path}"
+        OUTPUT_VARIABLE info ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        set(${prefix}_OK FALSE PARENT_SCOPE)
+        return()
+    endif()
+    string(REGEX MATCH "Sample Rate *: *([0-9]+)" _ "${info}")
+    set(${prefix}_RATE "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    string(REGEX MATCH "Precision *: *([0-9]+)-bit" _ "${info}")
+    set(${prefix}_BITS "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    string(REGEX MATCH "Channels *: *([0-9]+)" _ "${info}")
+    set(${prefix}_CHANNELS "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    string(REGEX MATCH "= ([0-9]+) samples" _ "${info}")
+    # Length in milliseconds, so it can be compared with integer math.
+    math(EXPR ms "${CMAKE_MATCH_1} * 1000 / 48000")
+    set(${prefix}_MS "${ms}" PARENT_SCOPE)
+    set(${prefix}_OK TRUE PARENT_SCOPE)
+endfunction()
+
+# Returns the clips of a registry list as "name=clip" items, in order.
+function(read_list out path)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "${path} was not copied into the content folder")
+    endif()
+    file(READ "${path}" json)
+    string(JSON count LENGTH "${json}")
+    math(EXPR last "${count} - 1")
+    set(items "")
+    foreach(i RANGE ${last})
+        string(JSON name GET "${json}" ${i} name)
+        string(JSON clip GET "${json}" ${i} clip)
+        list(APPEND items "${name}=${clip}")
+    endforeach()
+    set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+read_list(sounds "${CONTENT}/sounds.json")
+read_list(songs "${CONTENT}/songs.json")
+
+# Code reads the numerals by position and stops entry 123 directly.
+list(LENGTH sounds sound_count)
+if(sound_count LESS 124)
+    fail("sounds.json has ${sound_count} entries, but code needs an entry at position 123")
+endif()
+foreach(n RANGE 20)
+    list(GET sounds ${n} item)
+    if(NOT item MATCHES "^${n}=")
+        fail("sounds.json position ${n} is '${item}', expected the numeral ${n}")
+    endif()
+endforeach()
+
+# Spoken intros must finish well inside the time their screen gives them (milliseconds).
+set(intro_limits
+    CountingIntro=2500 CountingWithFingersIntro=4000 NumbersIntro=7000 TypeIntro=2000
+    SequenceIntro=2500 TracingIntro=3500 Quiz1Intro=5000 Quiz2Intro=2000 Game1Intro=3000)
+
+foreach(item IN LISTS sounds songs)
+    string(REGEX MATCH "^([^=]*)=(.*)$" _ "${item}")
+    set(name "${CMAKE_MATCH_1}")
+    set(clip "${CMAKE_MATCH_2}")
+    set(wav "${CONTENT}/audio/${clip}.wav")
+    if(NOT EXISTS "${wav}")
+        fail("${name}: ${wav} is missing")
+        continue()
+    endif()
+    read_wav_info(w "${wav}")
+    if(NOT w_OK)
+        fail("${name}: sox cannot read ${wav}")
+        continue()
+    endif()
+    if(NOT w_RATE EQUAL 48000 OR NOT w_BITS EQUAL 16 OR NOT w_CHANNELS EQUAL 2)
+        fail("${name}: ${w_RATE} Hz, ${w_BITS}-bit, ${w_CHANNELS} channels, but the mixer needs 48000 Hz 16-bit stereo")
+    endif()
+    if(w_MS LESS 10)
+        fail("${name}: ${wav} is empty")
+    endif()
+    foreach(limit IN LISTS intro_limits)
+        if(limit MATCHES "^${name}=([0-9]+)$")
+            # "Clearly shorter": leave at least a tenth of the time free.
+            math(EXPR allowed "${CMAKE_MATCH_1} * 9 / 10")
+            if(w_MS GREATER allowed)
+                fail("${name}: ${w_MS} ms is too long for its ${CMAKE_MATCH_1} ms")
+            endif()
+        endif()
+    endforeach()
+    if(clip MATCHES "^music/" AND (w_MS LESS 12000 OR w_MS GREATER 30000))
+        fail("${name}: a ${w_MS} ms song, but loops should last 12 to 30 s")
+    endif()
+endforeach()
+
+foreach(limit IN LISTS intro_limits)
+    string(REGEX MATCH "^[^=]*" intro "${limit}")
+    if(NOT sounds MATCHES "(^|;)${intro}=")
+        fail("sounds.json has no ${intro}")
+    endif()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "Content check failed:\n  ${text}")
+endif()
+list(LENGTH songs song_count)
+message(STATUS "Checked ${sound_count} sounds and ${song_count} songs")
