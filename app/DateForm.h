@@ -17,7 +17,7 @@ std::string EncodeDateForm(std::int64_t localTicks, const Clock& clock);
 
 // The local wall-clock ticks for stored text, shown in the reader's zone; nullopt for text
 // that is not exactly a signed 64-bit decimal, or a time past 9999-12-31. Text without the
-// top bit holds plain ticks (unspecified or UTC), returned without any zone shift.
+// top bit holds plain ticks (kind unknown, or UTC), returned without any zone shift.
 std::optional<std::int64_t> DecodeDateForm(std::string_view text, const Clock& clock);
 
 }  // namespace tt

@@ -152,11 +152,10 @@ void HeadlessDriver::Frame()
 {
     clock_.Advance(kFrameSeconds);
     engine_.Frame(kFrameSeconds, input_);
-    if (audio_) {
-        std::array<float, kAudioFramesPerFrame * kMixChannels> buffer{};
-        mixer_.Mix(buffer.data(), kAudioFramesPerFrame);
-        audio_->Append(buffer.data(), kAudioFramesPerFrame);
-    }
+    // Players move on with the clock whether or not the sound is kept.
+    std::array<float, kAudioFramesPerFrame * kMixChannels> buffer{};
+    mixer_.Mix(buffer.data(), kAudioFramesPerFrame);
+    if (audio_) audio_->Append(buffer.data(), kAudioFramesPerFrame);
 }
 
 bool HeadlessDriver::Resolve(const Target& target, Vec2* point, std::string* error) const

@@ -1,0 +1,117 @@
+// The sound registry: one live copy, one player per entry, play by exact name, entries by position.
+#include "app/AppBehaviours.h"
+#include "app/AudioManager.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/headless/TestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace tt {
+namespace {
+
+class AudioManagerTest : public ::testing::Test {
+protected:
+    AudioManagerTest()
+    {
+        RegisterAppBehaviours(registry);
+        content.Clip("short", 0.2);
+        content.Clip("long", 2.0);
+        content.File("sounds.json", R"([
+            {"name": "1", "clip": "short", "volume": 1, "pitch": 1, "loop": false},
+            {"name": "Hum", "clip": "long", "volume": 0.5, "pitch": 1, "loop": true},
+            {"name": "1", "clip": "long", "volume": 1, "pitch": 1, "loop": false},
+            {"name": "Two", "clip": "long", "volume": 1, "pitch": 1, "loop": false}
+        ])");
+        const char* screen = R"({"objects": [{"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]}]})";
+        content.Scene("First", screen);
+        content.Scene("Second", screen);
+        app = std::make_unique<TestApp>(content.root(), registry);
+        EXPECT_TRUE(app->Start("First"));
+    }
+
+    AudioManager& registryNow() { return *AudioManager::Instance(); }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(AudioManagerTest, EveryEntryHasItsOwnPlayerAndNothingPlaysAtCreation)
+{
+    AudioManager& sounds = registryNow();
+    ASSERT_EQ(sounds.sounds.size(), 4u);
+    for (const Sound& sound : sounds.sounds) {
+        ASSERT_NE(sound.source, nullptr) << sound.name;
+        EXPECT_FALSE(sound.source->isPlaying()) << sound.name;
+    }
+    EXPECT_EQ(sounds.gameObject().audioSources().size(), 4u);
+    EXPECT_TRUE(app->events().Named("sound").empty());
+}
+
+TEST_F(AudioManagerTest, PlayTakesTheFirstExactMatchOnly)
+{
+    struct Case {
+        std::string name;
+        int index;  // -1: nothing plays
+    };
+    const std::vector<Case> cases = {{"1", 0}, {"Two", 3}, {"two", -1}, {"", -1}, {"Three", -1}};
+    for (const Case& c : cases) {
+        app->events().events.clear();
+        registryNow().Play(c.name);
+        const auto played = app->events().Named("sound");
+        if (c.index < 0) {
+            EXPECT_TRUE(played.empty()) << c.name;
+            EXPECT_EQ(app->events().Named("sound.missing").size(), 1u) << c.name;
+        } else {
+            ASSERT_EQ(played.size(), 1u) << c.name;
+            EXPECT_EQ(played[0]["index"], c.index) << c.name;
+        }
+    }
+    EXPECT_FALSE(registryNow().sounds[2].source->isPlaying()) << "the second \"1\" is never played by name";
+}
+
+TEST_F(AudioManagerTest, PlayingASoundingEntryAgainRestartsIt)
+{
+    registryNow().Play("Two");
+    app->RunFor(1.0);
+    registryNow().Play("Two");
+    app->RunFor(1.5);
+    // Restarted at 1 s, a 2 s clip still sounds at 2.5 s; layered or not restarted, it would have ended.
+    EXPECT_TRUE(registryNow().sounds[3].source->isPlaying());
+    app->RunFor(0.6);
+    EXPECT_FALSE(registryNow().sounds[3].source->isPlaying());
+}
+
+TEST_F(AudioManagerTest, TwoNamesSoundTogether)
+{
+    registryNow().Play("1");
+    registryNow().Play("Two");
+    EXPECT_TRUE(registryNow().sounds[0].source->isPlaying());
+    EXPECT_TRUE(registryNow().sounds[3].source->isPlaying());
+}
+
+TEST_F(AudioManagerTest, ALaterScreensCopyRemovesItselfAndTheFirstKeepsPlaying)
+{
+    AudioManager* first = &registryNow();
+    first->Play("Hum");
+    app->engine().LoadScene("Second");
+    app->RunFor(0.1);
+    EXPECT_EQ(app->engine().sceneName(), "Second");
+    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(app->engine().ObjectCount(), 1u) << "the copy's whole object is gone";
+    app->RunFor(5);
+    EXPECT_TRUE(first->sounds[1].source->isPlaying()) << "a looping entry goes on across screens";
+    first->At(1)->source->Stop();
+    EXPECT_FALSE(first->sounds[1].source->isPlaying());
+    EXPECT_EQ(app->events().Named("sound.stop").at(0)["index"], 1);
+}
+
+TEST_F(AudioManagerTest, EntriesByPosition)
+{
+    EXPECT_EQ(registryNow().At(3)->name, "Two");
+    EXPECT_EQ(registryNow().At(4), nullptr);
+    EXPECT_EQ(registryNow().At(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace tt

@@ -1,0 +1,210 @@
+// The engine's frame loop, delayed actions, screen loading, buttons and surviving objects.
+#include "platform/engine/Probe_test.h"
+#include "platform/headless/TestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace tt {
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest()
+    {
+        registry.Add<Probe>();
+        content.Picture("dot");
+        content.Scene("One", R"({"objects": [
+            {"name": "A", "components": [{"type": "Probe", "fields": {"words": ["Two"]}}]},
+            {"name": "Panel", "position": [500, 500], "size": [400, 400], "picture": "dot",
+             "button": [{"target": "A", "action": "Probe.Ping"}, {"target": "A", "action": "Probe.Say", "arg": "hi"},
+                        {"target": "A", "action": "Probe.Poke", "arg": "Panel"}, {"target": "A", "action": "Probe.Pick2"}],
+             "children": [{"name": "Icon", "position": [100, 100], "size": [50, 50], "picture": "dot"}]},
+            {"name": "Cover", "active": false, "position": [960, 540], "size": [1920, 1080], "picture": "dot"}
+        ]})");
+        content.Scene("Two", R"({"objects": [{"name": "B", "components": [{"type": "Probe"}]}]})");
+        Probe::Log().clear();
+    }
+
+    Probe& ProbeOn(const std::string& name) { return *app().engine().Find(name)->Find<Probe>(); }
+    TestApp& app()
+    {
+        if (!app_) {
+            app_ = std::make_unique<TestApp>(content.root(), registry);
+            EXPECT_TRUE(app_->Start("One"));
+        }
+        return *app_;
+    }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    std::unique_ptr<TestApp> app_;
+};
+
+TEST_F(EngineTest, DelayedActionsRunInDueOrderWithTiesInScheduleOrder)
+{
+    Probe& a = ProbeOn("A");
+    Probe::Log().clear();
+    a.Later("Pick3", 0.5);
+    a.Later("Pick1", 0.25);
+    a.Later("Pick2", 0.5);
+    app().RunFor(0.49);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Pick1"}));
+    app().RunFor(0.02);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Pick1", "A:Pick3", "A:Pick2"}));
+}
+
+TEST_F(EngineTest, ASecondScheduleAddsARunAndCancelRemovesThemAll)
+{
+    Probe& a = ProbeOn("A");
+    a.Later("Ping", 1.0);
+    a.Later("Ping", 2.0);
+    app().RunFor(3);
+    EXPECT_EQ(std::count(Probe::Log().begin(), Probe::Log().end(), "A:Ping"), 2) << "both runs of one name happen";
+
+    Probe::Log().clear();
+    a.Later("Ping", 1.0);
+    a.Later("Ping", 2.0);
+    a.Later("Pick1", 1.5);
+    EXPECT_TRUE(a.Pending("Ping"));
+    a.Drop("Ping");
+    EXPECT_FALSE(a.Pending("Ping"));
+    app().RunFor(3);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Pick1"})) << "cancel leaves other names alone";
+}
+
+TEST_F(EngineTest, RepeatingActionsStayOnTheBeat)
+{
+    Probe& a = ProbeOn("A");
+    a.times.clear();
+    a.Every("Ping", 3, 10);
+    app().RunFor(33.5);
+    ASSERT_EQ(a.times.size(), 4u);
+    // Due at 3, 13, 23, 33: each runs in the first frame at or after its due time.
+    for (std::size_t i = 0; i < a.times.size(); ++i) EXPECT_NEAR(a.times[i], 3 + 10.0 * i, 1e-6) << "run " << i;
+}
+
+TEST_F(EngineTest, JustBeforeAndJustAfterADeadline)
+{
+    struct Case {
+        double runFor;
+        bool ran;
+    };
+    for (const Case& c : {Case{3.5 - 1.0 / 60, false}, Case{3.5, true}}) {
+        app_.reset();
+        Probe::Log().clear();
+        ProbeOn("A").Later("Ping", 3.5);
+        app().RunFor(c.runFor);
+        EXPECT_EQ(std::count(Probe::Log().begin(), Probe::Log().end(), "A:Ping") == 1, c.ran) << "after " << c.runFor;
+    }
+}
+
+TEST_F(EngineTest, ScreenLoadsAtTheEndOfTheFrameAndEndsThePendingRuns)
+{
+    Probe& a = ProbeOn("A");
+    a.Later("Ping", 0.5);
+    a.Later("Go", 0.2);
+    app().RunFor(0.2);
+    EXPECT_EQ(app().engine().sceneName(), "Two");
+    EXPECT_EQ(app().engine().Find("A"), nullptr) << "the old screen's objects end with it";
+    EXPECT_EQ(app().engine().scheduler().PendingCount(), 0u) << "its pending runs end too";
+    app().RunFor(1);
+    EXPECT_EQ(std::count(Probe::Log().begin(), Probe::Log().end(), "A:Ping"), 0);
+
+    // The screen event comes before creation, creation before start.
+    const auto scenes = app().events().Named("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["name"], "Two");
+    const auto& log = Probe::Log();
+    auto create = std::find(log.begin(), log.end(), "B:create");
+    auto start = std::find(log.begin(), log.end(), "B:start");
+    EXPECT_TRUE(create != log.end() && start != log.end() && create < start);
+}
+
+TEST_F(EngineTest, AMissingScreenLeavesTheRunningOneAndSaysSo)
+{
+    ProbeOn("A").words = {"Nowhere"};
+    ProbeOn("A").Go();
+    app().RunFor(0.1);
+    EXPECT_EQ(app().engine().sceneName(), "One");
+    EXPECT_NE(app().LogText().find("Nowhere"), std::string::npos);
+}
+
+TEST_F(EngineTest, ObjectsKeptAcrossScreensSurviveAndOthersEnd)
+{
+    GameObject& a = *app().engine().Find("A");
+    app().engine().KeepAcrossScenes(a);
+    ProbeOn("A").Go();
+    app().RunFor(0.1);
+    EXPECT_EQ(app().engine().sceneName(), "Two");
+    EXPECT_NE(app().engine().Find("A"), nullptr);
+    EXPECT_EQ(app().engine().Find("Panel"), nullptr);
+}
+
+TEST_F(EngineTest, RemovalWaitsForTheEndOfTheFrame)
+{
+    GameObject* panel = app().engine().Find("Panel");
+    app().engine().Destroy(*panel);
+    EXPECT_EQ(app().engine().Find("Icon"), nullptr) << "a removed object is no longer found";
+    app().RunFor(1.0 / 60);
+    EXPECT_EQ(app().engine().ObjectCount(), 2u);
+    const auto destroyed = app().events().Named("object.destroy");
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0]["object"], "Panel");
+}
+
+TEST_F(EngineTest, TapsOnAButtonOrItsChildRunItsBindingsInOrder)
+{
+    struct Case {
+        std::string target;
+        bool clicks;
+    };
+    const std::vector<Case> cases = {
+        {"Panel", true}, {"Icon", true}, {"500,299", false}, {"1500,900", false},
+    };
+    for (const Case& c : cases) {
+        app_.reset();
+        app();
+        Probe::Log().clear();
+        EXPECT_EQ(app().Do("tap " + c.target), "ok");
+        const std::vector<std::string> expected = c.clicks
+            ? std::vector<std::string>{"A:Ping", "A:Say hi", "A:Poke Panel", "A:Pick2"} : std::vector<std::string>{};
+        EXPECT_EQ(Probe::Log(), expected) << "tap " << c.target;
+    }
+}
+
+TEST_F(EngineTest, ACoverOnTopKeepsTapsOffTheButtons)
+{
+    app().engine().Find("Cover")->SetActive(true);
+    app().RunFor(0.1);
+    Probe::Log().clear();
+    app().Do("tap Panel");
+    EXPECT_TRUE(Probe::Log().empty());
+    app().engine().Find("Cover")->SetActive(false);
+    app().Do("tap Panel");
+    EXPECT_FALSE(Probe::Log().empty());
+}
+
+TEST_F(EngineTest, APressReleasedOffTheButtonDoesNotClick)
+{
+    app();
+    Probe::Log().clear();
+    EXPECT_EQ(app().Do("press Panel"), "ok");
+    EXPECT_EQ(app().Do("move 1500,900"), "ok");
+    EXPECT_EQ(app().Do("release"), "ok");
+    EXPECT_TRUE(Probe::Log().empty());
+    EXPECT_EQ(app().Do("drag 1500,900 Panel 0.5"), "ok");
+    EXPECT_TRUE(Probe::Log().empty()) << "a press that started elsewhere does not click either";
+}
+
+TEST_F(EngineTest, PerFrameStepsRunBeforeTheDueActionsOfTheFrame)
+{
+    Probe& a = ProbeOn("A");
+    a.logFrames = true;
+    Probe::Log().clear();
+    a.Later("Ping", 0);
+    app().RunFor(1.0 / 60);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:frame", "A:Ping"}));
+}
+
+}  // namespace
+}  // namespace tt

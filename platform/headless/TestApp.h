@@ -1,0 +1,78 @@
+// Test harness: a small content folder made on the fly, and the app running headless on it.
+#pragma once
+
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/Mixer.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "platform/services/Log.h"
+#include "platform/services/RecordingEventSink.h"
+#include "platform/services/RecordingLinkOpener.h"
+#include "platform/services/Random.h"
+#include "platform/services/TempDir.h"
+#include "platform/services/VirtualClock.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace tt {
+
+class PreferenceStore;
+
+// A content folder in a temporary directory: screens, list files, pictures and clips.
+class TestContent {
+public:
+    TestContent();
+    const std::filesystem::path& root() const { return dir_.Path(); }
+
+    void Scene(const std::string& name, const std::string& json) const;
+    void File(const std::string& relativePath, const std::string& text) const;
+    void Picture(const std::string& name) const;
+    // A clip at audio/NAME.wav: a quiet tone lasting `seconds`.
+    void Clip(const std::string& name, double seconds = 0.5) const;
+
+private:
+    TempDir dir_;
+};
+
+class TestApp {
+public:
+    // `prefsFile` empty: a store in a fresh temporary folder. `utcStart`: the clock at launch.
+    TestApp(const std::filesystem::path& contentRoot, const BehaviourRegistry& registry, std::uint64_t seed = 1,
+            std::filesystem::path prefsFile = {}, std::int64_t utcStart = 638396640000000000);
+    ~TestApp();
+
+    // Loads the first screen.
+    bool Start(const std::string& scene);
+    void RunFor(double seconds);
+    // One command line of the headless driver; its answer.
+    std::string Do(const std::string& line);
+
+    Engine& engine() { return *engine_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    RecordingEventSink& events() { return events_; }
+    RecordingLinkOpener& links() { return links_; }
+    VirtualClock& clock() { return clock_; }
+    // What the log printed.
+    std::string LogText() const { return logText_.str(); }
+
+private:
+    TempDir prefsDir_;
+    RecordingEventSink events_;
+    std::ostringstream logText_;
+    Log log_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    VirtualClock clock_;
+    Random random_;
+    RecordingLinkOpener links_;
+    Mixer mixer_;
+    ClipCache clips_;
+    ContentLibrary content_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessDriver> driver_;
+};
+
+}  // namespace tt
