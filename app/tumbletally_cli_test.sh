@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The program as tests outside this repository drive it: flags, answers, launches and kill -9.
+set -uo pipefail
+
+bin=$1
+content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+run() { "$bin" --headless --content "$content" "$@"; }
+
+# Every command gets exactly one answer line; blank lines and comments get none.
+script=$'wait 0.5\nframes 3\n\n# a comment\ntap MusicButton\npress 10,10\nmove 20,20\nrelease\ndrag 10,10 30,30 0.2\ndump\ndump MusicButton\nprefs\nscreenshot '"$work"$'/x.png\nnonsense\ntap NoSuchThing\nquit\nwait 1'
+answers=$(printf '%s\n' "$script" | run --prefs "$work/a.sqlite3" --script -)
+check "one answer per command, none after quit" test "$(printf '%s\n' "$answers" | wc -l)" -eq 14
+check "answers are ok or error lines" test -z "$(printf '%s\n' "$answers" | grep -Ev '^(ok|ok \{.*\}|error .+)$')"
+check "an unknown command is an error" grep -q '^error unknown command' <<<"$answers"
+
+# Bad flags and a missing content folder exit 2 and create no store.
+"$bin" --headless --bogus --prefs "$work/b.sqlite3" </dev/null 2>/dev/null
+check "a bad flag exits 2" test $? -eq 2
+"$bin" --headless --content "$work/nowhere" --prefs "$work/b.sqlite3" </dev/null 2>/dev/null
+check "a missing content folder exits 2" test $? -eq 2
+"$bin" --headless --content "$content" --seed x --prefs "$work/b.sqlite3" </dev/null 2>/dev/null
+check "a bad value exits 2" test $? -eq 2
+check "no store was created" test ! -e "$work/b.sqlite3"
+check "--help lists every flag" bash -c "'$bin' --help | grep -c -- '--' | awk '{exit !(\$1 >= 15)}'"
+
+# Five launches on one fresh store.
+for i in 1 2 3 4 5; do echo "wait 0.2" | run --prefs "$work/c.sqlite3" >/dev/null; done
+prefs=$("$bin" --print-prefs --prefs "$work/c.sqlite3")
+check "five launches count five" grep -q '"SessionCount":5' <<<"$prefs"
+check "music is on by default" grep -q '"MusicPref":1' <<<"$prefs"
+
+# The switch pauses and plays the menu's song and stores its choice; off stays off at the next launch.
+trace=$(printf 'wait 0.5\ntap MusicButton\nprefs\ntap MusicButton\nprefs\ntap MusicButton\n' |
+  run --prefs "$work/d.sqlite3" --trace - --clock 2023-12-30T00:00:00Z)
+check "ThemeSong plays at the menu's start" grep -q '"ev":"song","name":"ThemeSong","op":"play"' <<<"$trace"
+check "the switch pauses it" grep -q '"ev":"song","name":"ThemeSong","op":"pause"' <<<"$trace"
+check "the switch stores 0 then 1" grep -q '"MusicPref":0' <<<"$trace"
+check "the review time lies two days ahead" grep -q '"lastReviewTime":"-8584975396854775808"' <<<"$trace"
+relaunch=$(echo "wait 2" | run --prefs "$work/d.sqlite3" --trace -)
+check "with music off a relaunch plays no song" test -z "$(grep '"ev":"song"' <<<"$relaunch")"
+
+# A preference written one frame before kill -9 is kept.
+fifo="$work/fifo"
+mkfifo "$fifo"
+run --prefs "$work/e.sqlite3" --script "$fifo" > "$work/e.out" &
+pid=$!
+exec 3>"$fifo"
+printf 'wait 0.5\ntap MusicButton\nframes 1\n' >&3
+for _ in $(seq 100); do [ "$(wc -l < "$work/e.out")" -ge 3 ] && break; sleep 0.05; done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+exec 3>&-
+check "the write before kill -9 is kept" grep -q '"MusicPref":0' <<<"$("$bin" --print-prefs --prefs "$work/e.sqlite3")"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,139 @@
+// Broken screen files are refused with one line that names the file, the object and the key.
+#include "app/AppBehaviours.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/ContentError.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Probe_test.h"
+#include "platform/headless/TestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace tt {
+namespace {
+
+class SceneReaderTest : public ::testing::Test {
+protected:
+    SceneReaderTest()
+    {
+        registry.Add<Probe>();
+        RegisterAppBehaviours(registry);
+        content.Picture("dot");
+        content.Clip("beep");
+        content.File("sounds.json", R"([{"name": "a", "clip": "beep", "volume": 1, "pitch": 1, "loop": false}])");
+        content.File("badsounds.json", R"([{"name": "a", "clip": "beep", "volume": 1, "pitch": 1, "loop": false},
+                                           {"name": "b", "clip": "missing", "volume": 1, "pitch": 1, "loop": false}])");
+    }
+
+    // The error line for a screen file, or "" when it loads.
+    std::string ErrorFor(const std::string& json)
+    {
+        content.Scene("Test", json);
+        ClipCache clips;
+        ContentLibrary library(content.root(), registry, clips);
+        try {
+            library.CheckAll();
+        } catch (const ContentError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    BehaviourRegistry registry;
+    TestContent content;
+};
+
+TEST_F(SceneReaderTest, AGoodFileLoadsWithEveryKindOfField)
+{
+    content.Scene("Test", R"({"objects": [
+        {"name": "Root", "position": [1, 2], "scale": 2, "rotation": 5, "size": [10, 20], "picture": "dot", "fill": 0.5,
+         "text": "hi", "active": false,
+         "components": [{"type": "Probe", "fields": {"other": "Leaf", "picture": "dot", "count": 3, "speed": 1.5,
+                                                      "words": ["x", "y"]}}],
+         "button": [{"target": "Root", "action": "Probe.Say", "arg": "x"}, {"target": "Root", "action": "Probe.Poke", "arg": "Leaf"}],
+         "children": [{"name": "Leaf", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]}]}]})");
+    ClipCache clips;
+    ContentLibrary library(content.root(), registry, clips);
+    TestApp app(content.root(), registry);
+    auto roots = library.Build("Test", app.engine());
+    ASSERT_EQ(roots.size(), 1u);
+    const GameObject& root = *roots[0];
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_EQ(root.scale.x, 2);
+    EXPECT_EQ(root.fill(), 0.5f);
+    const Probe& probe = *root.Find<Probe>();
+    EXPECT_EQ(probe.other, root.children()[0].get());
+    EXPECT_EQ(probe.count, 3);
+    EXPECT_EQ(probe.words, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(root.button()->onClick.size(), 2u);
+}
+
+TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
+{
+    struct Case {
+        std::string what;
+        std::string json;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"malformed JSON", R"({"objects": [)", {"Test.json", "malformed JSON"}},
+        {"unknown top key", R"({"objects": [], "extra": 1})", {"Test.json", "\"extra\"", "unknown key"}},
+        {"object without a name", R"({"objects": [{"active": true}]})", {"\"name\"", "needs a name"}},
+        {"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"object \"A\"", "\"colour\""}},
+        {"bad position", R"({"objects": [{"name": "A", "position": [1]}]})", {"object \"A\"", "\"position\""}},
+        {"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         {"object \"A/B\"", "components[0].type", "Nope"}},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"nope": 1}}]}]})",
+         {"object \"A\"", "\"Probe.nope\"", "unknown field"}},
+        {"field set by code", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"calls": 1}}]}]})",
+         {"\"Probe.calls\"", "set by the code"}},
+        {"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})",
+         {"\"Probe.count\"", "whole number"}},
+        {"dangling object reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "Ghost"}}]}]})",
+         {"\"Probe.other\"", "Ghost"}},
+        {"missing picture", R"({"objects": [{"name": "A", "picture": "nothing"}]})", {"object \"A\"", "\"picture\"", "nothing"}},
+        {"missing picture in a field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"picture": "nothing"}}]}]})",
+         {"\"Probe.picture\"", "nothing"}},
+        {"unknown action", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}], "button": [{"target": "A", "action": "Probe.Fly"}]}]})",
+         {"button[0].action", "Fly"}},
+        {"action on a class the target lacks", R"({"objects": [{"name": "A", "button": [{"target": "A", "action": "Probe.Ping"}]}]})",
+         {"button[0].action", "has no Probe"}},
+        {"missing argument", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}], "button": [{"target": "A", "action": "Probe.Say"}]}]})",
+         {"button[0].arg", "takes a string"}},
+        {"argument where none is taken", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}], "button": [{"target": "A", "action": "Probe.Ping", "arg": 1}]}]})",
+         {"button[0].arg", "takes no argument"}},
+        {"dangling button target", R"({"objects": [{"name": "A", "button": [{"target": "Ghost", "action": "Probe.Ping"}]}]})",
+         {"button[0].target", "Ghost"}},
+        {"ambiguous reference", R"({"objects": [{"name": "A"}, {"name": "A"}, {"name": "C", "components": [{"type": "Probe", "fields": {"other": "A"}}]}]})",
+         {"object \"C\"", "more than one"}},
+        {"missing sound list", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": "none.json"}}]}]})",
+         {"none.json", "missing"}},
+        {"missing clip in a sound list", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": "badsounds.json"}}]}]})",
+         {"badsounds.json", "[1].clip", "missing", "object \"S\""}},
+        {"sound entry without loop", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "beep", "volume": 1, "pitch": 1}]}}]}]})",
+         {"object \"S\"", "AudioManager.sounds[0].loop", "missing"}},
+        {"clip name leaving the folder", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "../../etc/x", "volume": 1, "pitch": 1, "loop": false}]}}]}]})",
+         {"sounds[0].clip", "not a clip name"}},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorFor(c.json);
+        ASSERT_FALSE(error.empty()) << c.what << ": the file was accepted";
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+        for (const std::string& mention : c.mentions) {
+            EXPECT_NE(error.find(mention), std::string::npos) << c.what << ": \"" << error << "\" lacks " << mention;
+        }
+    }
+}
+
+TEST_F(SceneReaderTest, ScreenNamesCannotLeaveTheScenesFolder)
+{
+    ClipCache clips;
+    ContentLibrary library(content.root(), registry, clips);
+    content.File("secret.json", R"({"objects": []})");
+    for (const char* name : {"../secret", "", "a/b", "Test.json", "."}) EXPECT_FALSE(library.Has(name)) << name;
+}
+
+}  // namespace
+}  // namespace tt
