@@ -1,6 +1,6 @@
 // Tests for AudioClip: WAV decoding across formats, resampling, and rejection of broken files.
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/ScratchDir.h"
+#include "platform/services/TempDir.h"
 #include "platform/audio/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(AudioClipLoadWav, DecodesEveryFormatToStereoAtTheMixRate)
         {"24-bit stereo, extensible fmt", {Encoding::Pcm24, 2, 48000, false, true}},
         {"float mono 22050, extensible fmt", {Encoding::Float32, 1, 22050, false, true}},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir / "clip.wav";
@@ -92,7 +92,7 @@ TEST(AudioClipLoadWav, DecodesEveryFormatToStereoAtTheMixRate)
 
 TEST(AudioClipLoadWav, ReadsFullScaleAndSignExtends24Bit)
 {
-    ScratchDir dir;
+    TempDir dir;
     const auto path = dir / "edges.wav";
     // 24-bit: -1, the largest positive value, and -1 step (all bits set).
     const Bytes data = {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF};
@@ -145,7 +145,7 @@ TEST(AudioClipLoadWav, RejectsBrokenFilesWithOneLineNamingTheFile)
         {"sample rate 0", WithFmt(testwav::FmtBody(1, 2, 0, 16, 4)), "sample rate"},
         {"block smaller than a frame", WithFmt(testwav::FmtBody(1, 2, 48000, 24, 2)), "block alignment"},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir / "broken.wav";

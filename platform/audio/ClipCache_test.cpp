@@ -1,6 +1,6 @@
 // Tests for ClipCache: one decode per file, shared afterwards; failures are retried.
 #include "platform/audio/ClipCache.h"
-#include "platform/audio/ScratchDir.h"
+#include "platform/services/TempDir.h"
 #include "platform/audio/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ void WriteClip(const std::filesystem::path& path, float value)
 
 TEST(ClipCache, DecodesEachFileOnce)
 {
-    ScratchDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "sounds");
     WriteClip(dir / "sounds" / "one.wav", 0.25f);
     WriteClip(dir / "sounds" / "two.wav", 0.5f);
@@ -38,7 +38,7 @@ TEST(ClipCache, DecodesEachFileOnce)
 
 TEST(ClipCache, RetriesAFileThatFailedToLoad)
 {
-    ScratchDir dir;
+    TempDir dir;
     ClipCache cache;
     std::string error;
     EXPECT_EQ(cache.Get(dir / "late.wav", &error), nullptr);

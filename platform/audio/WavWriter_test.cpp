@@ -1,7 +1,7 @@
 // Tests for WavWriter: the file layout, and a write read back through AudioClip::LoadWav.
 #include "platform/audio/WavWriter.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/ScratchDir.h"
+#include "platform/services/TempDir.h"
 #include "platform/audio/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(WavWriter, ReadsBackAsWhatWasAppended)
     WavWriter writer;
     writer.Append(samples.data(), 600);  // In two pieces: appending must continue, not replace.
     writer.Append(samples.data() + 2 * 600, 400);
-    ScratchDir dir;
+    TempDir dir;
     std::string error;
     ASSERT_TRUE(writer.Save(dir / "mix.wav", &error)) << error;
 
@@ -55,7 +55,7 @@ TEST(WavWriter, WritesAConsistentHeader)
     const std::vector<float> samples = TestSignal(frames);
     WavWriter writer;
     writer.Append(samples.data(), frames);
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_TRUE(writer.Save(dir / "mix.wav", nullptr));
 
     const testwav::Bytes bytes = testwav::ReadFile(dir / "mix.wav");
@@ -80,7 +80,7 @@ TEST(WavWriter, ReportsAFileItCannotWrite)
     WavWriter writer;
     const float frame[2] = {0.1f, 0.2f};
     writer.Append(frame, 1);
-    ScratchDir dir;
+    TempDir dir;
     std::string error;
     EXPECT_FALSE(writer.Save(dir / "no-such-folder" / "mix.wav", &error));
     EXPECT_NE(error.find("mix.wav"), std::string::npos) << error;

@@ -5,12 +5,14 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LoadContext.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tt {
 
@@ -43,6 +45,47 @@ bool CatchesPointer(const GameObject& object)
     if (!object.hasRect || !object.activeInHierarchy() || object.pendingDestroy) return false;
     if (object.FindBehaviour("MouseUIClickThrough")) return false;
     return object.hasPicture() || object.hasText() || object.button();
+}
+
+// Resolves a copied field's references: into the copy where they pointed into the original.
+class CopyContext final : public LoadContext {
+public:
+    CopyContext(const Engine& engine, const std::map<std::string, GameObject*>& copies) : engine_(engine), copies_(copies) {}
+
+    GameObject* ResolveObject(const std::string& name) override
+    {
+        if (auto it = copies_.find(name); it != copies_.end()) return it->second;
+        if (GameObject* found = engine_.Find(name)) return found;
+        Fail("no object named \"" + name + "\"");
+    }
+    void RequirePicture(const std::string&) override {}
+    std::shared_ptr<const AudioClip> LoadClip(const std::string& name) override { Fail("clip \"" + name + "\" cannot be copied"); }
+    nlohmann::json ReadListFile(const std::string& file) override { Fail("list file \"" + file + "\" cannot be copied"); }
+    [[noreturn]] void Fail(const std::string& problem) override
+    {
+        throw ContentError("copy", "", key, problem);
+    }
+
+private:
+    const Engine& engine_;
+    const std::map<std::string, GameObject*>& copies_;
+};
+
+// The object with its children, without components that refer to other objects.
+std::unique_ptr<GameObject> CopyShape(const GameObject& original, std::map<const GameObject*, GameObject*>& made)
+{
+    auto copy = std::make_unique<GameObject>(original.name());
+    copy->InitActive(original.activeSelf());
+    copy->localPosition = original.localPosition;
+    copy->scale = original.scale;
+    copy->rotation = original.rotation;
+    copy->hasRect = original.hasRect;
+    copy->size = original.size;
+    if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
+    if (original.hasText()) copy->InitText(original.text());
+    made[&original] = copy.get();
+    for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, made));
+    return copy;
 }
 
 }  // namespace
@@ -209,6 +252,51 @@ std::size_t Engine::ObjectCount() const
     std::size_t count = 0;
     for (GameObject* root : Roots()) Walk(*root, [&](GameObject&) { ++count; });
     return count;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
+{
+    std::map<const GameObject*, GameObject*> made;
+    std::unique_ptr<GameObject> copy = CopyShape(original, made);
+    std::map<std::string, GameObject*> byName;
+    for (const auto& [from, to] : made) byName.emplace(from->name(), to);
+
+    // Behaviours first, so that field values and bindings can point at the copied ones.
+    std::map<const Behaviour*, Behaviour*> behaviours;
+    for (const auto& [from, to] : made) {
+        for (const auto& behaviour : from->behaviours()) behaviours[behaviour.get()] = &to->AddBehaviour(behaviour->Info().create());
+    }
+    CopyContext context(*this, byName);
+    for (const auto& [from, to] : behaviours) {
+        for (const FieldEntry& field : from->Info().fields) {
+            context.key = field.name;
+            field.load(*to, field.save(*from), context);
+        }
+    }
+    for (const auto& [from, to] : made) {
+        if (!from->button()) continue;
+        Button& button = to->AddButton();
+        button.interactable = from->button()->interactable;
+        for (ActionBinding binding : from->button()->onClick) {
+            if (auto it = behaviours.find(binding.target); it != behaviours.end()) binding.target = it->second;
+            if (binding.arg.object) {
+                if (auto it = made.find(binding.arg.object); it != made.end()) binding.arg.object = it->second;
+            }
+            button.onClick.push_back(binding);
+        }
+    }
+
+    GameObject* placed = nullptr;
+    if (parent) {
+        placed = parent->AddChild(std::move(copy));
+    } else {
+        sceneRoots_.push_back(std::move(copy));
+        placed = sceneRoots_.back().get();
+    }
+    Adopt(*placed);
+    services_.events.Emit("object.create", {{"object", placed->name()}});
+    for (const auto& [from, to] : behaviours) to->OnCreate();
+    return *placed;
 }
 
 void Engine::Destroy(GameObject& object)

@@ -47,6 +47,10 @@ public:
     std::vector<GameObject*> Roots() const;
     std::size_t ObjectCount() const;
 
+    // A copy of `original` with its children, components and field values, under `parent` (null:
+    // a root of the running screen). References into the original's subtree point into the copy.
+    // Its creation steps run at once; its start steps before its first frame.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent);
     // Removes an object with its children at the end of the frame.
     void Destroy(GameObject& object);
     // Keeps a root object (with its children) across screen loads.

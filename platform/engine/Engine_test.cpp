@@ -1,4 +1,5 @@
 // The engine's frame loop, delayed actions, screen loading, buttons and surviving objects.
+#include "platform/engine/Button.h"
 #include "platform/engine/Probe_test.h"
 #include "platform/headless/TestApp.h"
 
@@ -204,6 +205,35 @@ TEST_F(EngineTest, PerFrameStepsRunBeforeTheDueActionsOfTheFrame)
     a.Later("Ping", 0);
     app().RunFor(1.0 / 60);
     EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:frame", "A:Ping"}));
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST_F(EngineTest, ACopyOfATemplateHasItsOwnComponentsAndPointsIntoItself)
+{
+    GameObject& original = *app().engine().Find("Panel");
+    original.AddBehaviour(std::make_unique<Probe>());
+    Probe& originalProbe = *original.Find<Probe>();
+    originalProbe.other = original.children()[0].get();
+    originalProbe.count = 7;
+    originalProbe.words = {"x"};
+    GameObject& copy = app().engine().Instantiate(original, nullptr);
+    copy.SetName("Panel copy");
+    const Probe& copiedProbe = *copy.Find<Probe>();
+    EXPECT_EQ(copiedProbe.count, 7);
+    EXPECT_EQ(copiedProbe.words, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(copiedProbe.other, copy.children()[0].get()) << "a reference into the template points into the copy";
+    EXPECT_EQ(copy.picture(), "dot");
+    ASSERT_NE(copy.button(), nullptr);
+    EXPECT_EQ(copy.button()->onClick.size(), 4u);
+    EXPECT_EQ(copy.button()->onClick[2].arg.object, &copy) << "an object argument naming the template names the copy";
+    EXPECT_EQ(copy.button()->onClick[0].target, app().engine().Find("A")->Find<Probe>()) << "outside targets stay";
+    EXPECT_EQ(app().events().Named("object.create").size(), 1u);
+    EXPECT_NE(std::find(Probe::Log().begin(), Probe::Log().end(), "Panel:create"), Probe::Log().end());
 }
 
 }  // namespace
