@@ -14,10 +14,13 @@
 #include "platform/headless/TraceWriter.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/services/ProcessLinkOpener.h"
 #include "platform/services/RecordingLinkOpener.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/services/SystemClock.h"
 #include "platform/services/VirtualClock.h"
+#include "platform/sdl/OffscreenCapture.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <fstream>
 #include <iostream>
@@ -25,6 +28,9 @@
 
 #ifndef TT_CONTENT_DIR
 #define TT_CONTENT_DIR "content"
+#endif
+#ifndef TT_FONT_FILE
+#define TT_FONT_FILE "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"
 #endif
 #ifndef TT_VERSION
 #define TT_VERSION "0"
@@ -49,14 +55,29 @@ int PrintPrefs(const std::filesystem::path& file)
     return 0;
 }
 
-int RunHeadless(const tt::Options& options, tt::ContentLibrary& content, tt::ClipCache&)
+// Passes every event on, and tells the window that the screen may have changed.
+class RedrawOnEvents final : public tt::EventSink {
+public:
+    explicit RedrawOnEvents(tt::EventSink& next) : next_(next) {}
+    void Emit(std::string_view ev, nlohmann::json fields) override
+    {
+        if (window) window->Invalidate();
+        next_.Emit(ev, std::move(fields));
+    }
+    tt::SdlWindow* window = nullptr;
+
+private:
+    tt::EventSink& next_;
+};
+
+int Run(const tt::Options& options, tt::ContentLibrary& content)
 {
     // Where the trace goes; the engine's time stamps each line once it exists.
     const tt::Engine* running = nullptr;
     std::ofstream traceFile;
-    std::unique_ptr<tt::EventSink> events;
+    std::unique_ptr<tt::EventSink> trace;
     if (options.trace.empty()) {
-        events = std::make_unique<tt::NullEventSink>();
+        trace = std::make_unique<tt::NullEventSink>();
     } else {
         std::ostream* out = &std::cout;
         if (options.trace != "-") {
@@ -67,12 +88,13 @@ int RunHeadless(const tt::Options& options, tt::ContentLibrary& content, tt::Cli
             }
             out = &traceFile;
         }
-        events = std::make_unique<tt::TraceWriter>(*out, [&running] { return running ? running->time() : 0.0; });
+        trace = std::make_unique<tt::TraceWriter>(*out, [&running] { return running ? running->time() : 0.0; });
     }
+    RedrawOnEvents events(*trace);
 
     std::ifstream scriptFile;
     std::istream* script = &std::cin;
-    if (!options.script.empty() && options.script != "-") {
+    if (options.headless && !options.script.empty() && options.script != "-") {
         scriptFile.open(options.script);
         if (!scriptFile) {
             std::cerr << "tumbletally: cannot read the script " << options.script << '\n';
@@ -81,23 +103,50 @@ int RunHeadless(const tt::Options& options, tt::ContentLibrary& content, tt::Cli
         script = &scriptFile;
     }
 
-    tt::Log log(std::cerr, *events);
-    const std::filesystem::path prefsPath = options.prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options.prefs);
-    const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, *events);
-    tt::VirtualClock clock(options.clockUtcTicks ? *options.clockUtcTicks : tt::SystemClock().UtcNowTicks());
-    tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
-    tt::RecordingLinkOpener links(log, *events);
+    tt::Log log(std::cerr, events);
     tt::Mixer mixer;
-    tt::WavWriter audio;
+    std::unique_ptr<tt::SdlWindow> window;
+    if (!options.headless) {
+        std::string error;
+        window = tt::SdlWindow::Open({options.fullscreen, content.root() / "pictures", TT_FONT_FILE}, mixer, log, &error);
+        if (!window) {
+            std::cerr << "tumbletally: " << error << "\n"
+                      << "tumbletally: with no display, run it headless: tumbletally --headless (see --help)\n";
+            return kBadUsage;
+        }
+        events.window = window.get();
+    }
 
-    tt::Engine engine(tt::Services{*prefs, clock, random, log, links, mixer, *events, options.display}, content);
+    const std::filesystem::path prefsPath = options.prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options.prefs);
+    const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, events);
+    // Headless, and with --clock, time is the app's own; otherwise it is the wall clock's.
+    tt::SystemClock systemClock;
+    tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
+    const bool ownTime = options.headless || options.clockUtcTicks.has_value();
+    tt::Clock& clock = ownTime ? static_cast<tt::Clock&>(virtualClock) : systemClock;
+    tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
+    std::unique_ptr<tt::LinkOpener> links;
+    if (options.headless) {
+        links = std::make_unique<tt::RecordingLinkOpener>(log, events);
+    } else {
+        links = std::make_unique<tt::ProcessLinkOpener>(log, events);
+    }
+
+    tt::Engine engine(tt::Services{*prefs, clock, random, log, *links, mixer, events, options.display}, content);
     running = &engine;
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;
 
-    tt::HeadlessDriver driver(engine, clock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio);
-    driver.Run(*script, std::cout);
+    if (window) {
+        window->Run(
+            engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+        return 0;
+    }
 
+    tt::WavWriter audio;
+    tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE);
+    tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
+    driver.Run(*script, std::cout);
     if (!options.audioOut.empty()) {
         std::string error;
         if (!audio.Save(options.audioOut, &error)) {
@@ -148,9 +197,5 @@ int main(int argc, char** argv)
         return kBadUsage;
     }
 
-    if (!options->headless) {
-        std::cerr << "tumbletally: the window is not available in this build yet; run with --headless\n";
-        return kBadUsage;
-    }
-    return RunHeadless(*options, *content, clips);
+    return Run(*options, *content);
 }

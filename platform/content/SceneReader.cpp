@@ -17,7 +17,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "button",
+                                           "size",  "picture", "fill",    "text",       "textStyle", "button",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -132,6 +132,8 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
         FieldCodec<std::string>::Load(spec["text"], text, *this);
         object->InitText(text);
     }
+
+    if (spec.contains("textStyle")) ReadTextStyle(spec["textStyle"], object->textStyle);
 
     byName_.emplace(name, object.get());
     pending_.push_back({object.get(), &spec, path});
@@ -248,6 +250,36 @@ void SceneReader::ReadButton(const Pending& pending)
             }
         }
         button.onClick.push_back(binding);
+    }
+}
+
+void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)
+{
+    KeyScope scope(*this, "textStyle");
+    if (!j.is_object()) Fail("expected an object with size, color and align");
+    for (const auto& [k, value] : j.items()) {
+        KeyScope part(*this, "." + k);
+        if (k == "size") {
+            style.size = Number(value, *this);
+            if (style.size <= 0 || style.size > 1000) Fail("a text size is from 1 to 1000 design pixels");
+        } else if (k == "color") {
+            const auto color = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
+            if (!color) Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\"");
+            style.color = *color;
+        } else if (k == "align") {
+            const std::string align = value.is_string() ? value.get<std::string>() : "";
+            if (align == "left") {
+                style.align = TextAlign::Left;
+            } else if (align == "center") {
+                style.align = TextAlign::Center;
+            } else if (align == "right") {
+                style.align = TextAlign::Right;
+            } else {
+                Fail("expected \"left\", \"center\" or \"right\"");
+            }
+        } else {
+            Fail("unknown key");
+        }
     }
 }
 

@@ -14,6 +14,7 @@ namespace tt {
 class BehaviourRegistry;
 class ContentLibrary;
 class GameObject;
+struct TextStyle;
 
 class SceneReader final : public LoadContext {
 public:
@@ -39,6 +40,7 @@ private:
     void ReadComponents(const Pending& pending);
     void ReadFields(const Pending& pending);
     void ReadButton(const Pending& pending);
+    void ReadTextStyle(const nlohmann::json& j, TextStyle& style);
     void Enter(const std::string& path) { objectPath_ = path; key.clear(); }
 
     std::string file_;

@@ -231,6 +231,8 @@ void Engine::Adopt(GameObject& object)
     });
 }
 
+bool Engine::Animating() const { return false; }
+
 GameObject* Engine::Find(const std::string& name) const
 {
     for (GameObject* root : Roots()) {

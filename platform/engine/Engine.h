@@ -37,6 +37,8 @@ public:
     void Frame(double dt, const PointerInput& input);
 
     double time() const { return time_; }
+    // Whether some object of the screen is moving and the screen must be drawn every frame.
+    bool Animating() const;
     const std::string& sceneName() const { return sceneName_; }
     const Pointer& pointer() const { return pointer_; }
     Scheduler& scheduler() { return scheduler_; }

@@ -1,6 +1,7 @@
 // A screen object: name, active flag, transform, optional interface rectangle, and components.
 #pragma once
 
+#include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
 #include <memory>
@@ -13,6 +14,14 @@ class AudioSource;
 class Behaviour;
 class Button;
 class EventSink;
+
+// How an animation moves an object away from its own transform, right now.
+struct ObjectPose {
+    Vec2 offset;
+    Vec2 scale{1, 1};
+    float rotation = 0;
+    float opacity = 1;
+};
 
 class GameObject {
 public:
@@ -43,6 +52,7 @@ public:
     Vec3 scale{1, 1, 1};
     float rotation = 0;
     Vec3 WorldPosition() const;
+    ObjectPose pose() const { return {}; }
     void SetLocalPosition(Vec3 position) { localPosition = position; }
 
     // Interface rectangle, where the object is an interface element.
@@ -60,6 +70,7 @@ public:
     bool hasText() const { return hasText_; }
     const std::string& text() const { return text_; }
     void SetText(const std::string& text);
+    TextStyle textStyle;
 
     // Button component; taps on this object or any child of it press it.
     Button* button() const { return button_.get(); }

@@ -76,3 +76,16 @@ std::size_t Scheduler::PendingCount() const
 }
 
 }  // namespace tt
+
+namespace tt {
+
+double Scheduler::NextDue() const
+{
+    double next = -1;
+    for (const Run& run : runs_) {
+        if (!run.cancelled && (next < 0 || run.due < next)) next = run.due;
+    }
+    return next;
+}
+
+}  // namespace tt

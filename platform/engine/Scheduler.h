@@ -25,6 +25,8 @@ public:
     void RunDue(double now);
 
     std::size_t PendingCount() const;
+    // The earliest due time of a pending run, or a negative number when none is pending.
+    double NextDue() const;
 
 private:
     struct Run {

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/Dump.h"
+#include "platform/headless/FrameCapture.h"
 #include "platform/services/VirtualClock.h"
 
 #include <array>
@@ -62,8 +63,8 @@ GameObject* FindButtonCalling(const Engine& engine, const Target& target)
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs,
-                               WavWriter* audio)
-    : engine_(engine), clock_(clock), mixer_(mixer), prefs_(prefs), audio_(audio)
+                               WavWriter* audio, FrameCapture* capture)
+    : engine_(engine), clock_(clock), mixer_(mixer), prefs_(prefs), audio_(audio), capture_(capture)
 {
 }
 
@@ -137,7 +138,10 @@ std::string HeadlessDriver::Run(const Command& command, bool* quit)
         if (const GameObject* object = engine_.Find(command.name)) return "ok " + DumpObject(*object).dump();
         return "error no object named \"" + command.name + "\"";
     case Command::Kind::Prefs: return "ok " + DumpPrefs(prefs_).dump();
-    case Command::Kind::Screenshot: return "error not available yet";
+    case Command::Kind::Screenshot:
+        if (!capture_) return "error not available in this run";
+        if (!capture_->Save(engine_, command.name, &error)) return "error " + error;
+        return "ok";
     case Command::Kind::Quit: *quit = true; return "ok";
     }
     return "error unknown command";

@@ -11,6 +11,7 @@
 namespace tt {
 
 class Engine;
+class FrameCapture;
 class Mixer;
 class PreferenceStore;
 class VirtualClock;
@@ -20,8 +21,9 @@ class HeadlessDriver {
 public:
     static constexpr int kFramesPerSecond = 60;
 
-    // `audio` may be null when no sound is kept.
-    HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs, WavWriter* audio);
+    // `audio` may be null when no sound is kept; `capture` null when screenshots cannot be taken.
+    HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs, WavWriter* audio,
+                   FrameCapture* capture = nullptr);
 
     // Reads commands until `quit` or the end of input, answering each on `out`.
     void Run(std::istream& in, std::ostream& out);
@@ -40,6 +42,7 @@ private:
     Mixer& mixer_;
     PreferenceStore& prefs_;
     WavWriter* audio_;
+    FrameCapture* capture_;
     PointerInput input_;
 };
 

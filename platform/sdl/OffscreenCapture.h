@@ -1,0 +1,25 @@
+// Screenshots without a window: the software renderer on a 1920 x 1080 surface, saved as PNG.
+#pragma once
+
+#include "platform/headless/FrameCapture.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tt {
+
+class SdlCanvas;
+
+class OffscreenCapture final : public FrameCapture {
+public:
+    OffscreenCapture(std::filesystem::path pictures, std::filesystem::path font);
+    ~OffscreenCapture() override;
+
+    bool Save(const Engine& engine, const std::string& path, std::string* error) override;
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+};
+
+}  // namespace tt

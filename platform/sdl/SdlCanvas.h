@@ -1,0 +1,48 @@
+// The drawing interface on an SDL renderer: the window's, or a software one on a surface for screenshots.
+#pragma once
+
+#include "platform/render/Canvas.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace tt {
+
+class SdlCanvas final : public Canvas {
+public:
+    // Pictures come from `pictures`/NAME.png; labels use the font file in `font`.
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std::filesystem::path font);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    void Clear(Color color) override;
+    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) override;
+    void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
+                  float opacity) override;
+    void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+
+private:
+    struct Texture;
+    using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
+
+    const Texture* Picture(const std::string& name);
+    const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth);
+    TTF_Font* Font(int size);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path pictures_;
+    std::filesystem::path font_;
+    std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
+    std::map<TextKey, std::unique_ptr<Texture>> textCache_;
+    std::map<int, TTF_Font*> fonts_;
+};
+
+}  // namespace tt

@@ -1,0 +1,218 @@
+// The desktop window on SDL2.
+#include "platform/sdl/SdlWindow.h"
+
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Mixer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Pointer.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/services/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace tt {
+
+namespace {
+
+constexpr int kDesignWidth = 1920;
+constexpr int kDesignHeight = 1080;
+// The longest sleep while nothing moves: the app still runs its due actions on time.
+constexpr double kLongestIdleWait = 0.25;
+// A frame longer than this (a stall, a suspended laptop) counts as this long.
+constexpr double kLongestFrame = 0.1;
+
+void FeedMixer(void* userdata, Uint8* stream, int bytes)
+{
+    auto* mixer = static_cast<Mixer*>(userdata);
+    mixer->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * kMixChannels));
+}
+
+}  // namespace
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+    SDL_AudioDeviceID audio = 0;
+    Mixer* mixer = nullptr;
+    PointerInput input;
+    std::set<SDL_FingerID> fingers;
+    SDL_FingerID primaryFinger = 0;
+    bool fingerIsPrimary = false;
+    std::vector<float> silentBuffer;
+
+    ~Impl()
+    {
+        if (audio) SDL_CloseAudioDevice(audio);
+        canvas.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+
+    Vec2 FromWindow(float x, float y) const
+    {
+        float lx = 0;
+        float ly = 0;
+        SDL_RenderWindowToLogical(renderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
+        return {lx, ly};
+    }
+
+    // Mouse and fingers become one primary pointer; a real touch screen also sends mouse events
+    // made from the touch, which are skipped so that one press counts once.
+    bool Handle(const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            input.down = e.type == SDL_MOUSEBUTTONDOWN;
+            input.position = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            input.touchCount = input.down ? 1 : 0;
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            input.position = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            return false;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            const Vec2 at = FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            if (e.type == SDL_FINGERDOWN) {
+                fingers.insert(e.tfinger.fingerId);
+                if (!fingerIsPrimary) {
+                    fingerIsPrimary = true;
+                    primaryFinger = e.tfinger.fingerId;
+                    input.down = true;
+                    input.position = at;
+                }
+            } else if (e.type == SDL_FINGERUP) {
+                fingers.erase(e.tfinger.fingerId);
+                if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
+                    fingerIsPrimary = false;
+                    input.down = false;
+                    input.position = at;
+                }
+            } else if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
+                input.position = at;
+            }
+            input.touchCount = static_cast<int>(fingers.size());
+            return true;
+        }
+        default: return false;
+        }
+    }
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->mixer = &mixer;
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl->window = SDL_CreateWindow("Tumbletally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    if (!impl->window) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        *error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Design pixels everywhere, letterboxed to the window; mouse events arrive in design pixels too.
+    SDL_RenderSetLogicalSize(impl->renderer, kDesignWidth, kDesignHeight);
+    impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, config.pictures, config.font);
+
+    // Sound is a bonus: without a device the app runs silent rather than stopping.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kMixRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = kMixChannels;
+        want.samples = 1024;
+        want.callback = FeedMixer;
+        want.userdata = &mixer;
+        impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (impl->audio) {
+        SDL_PauseAudioDevice(impl->audio, 0);
+    } else {
+        log.Write(std::string("no sound device, running silent: ") + SDL_GetError());
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SdlWindow::~SdlWindow() = default;
+
+void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating)
+{
+    Impl& w = *impl_;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (;;) {
+        // While nothing moves, sleep until an event comes or the next due action, whichever is first.
+        SDL_Event e;
+        bool haveEvent = false;
+        if (!dirty_ && !animating()) {
+            const double due = engine.scheduler().NextDue();
+            double wait = kLongestIdleWait;
+            if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
+            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000)) != 0;
+        } else {
+            haveEvent = SDL_PollEvent(&e) != 0;
+        }
+        for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
+            if (e.type == SDL_QUIT) return;
+            if (e.type == SDL_WINDOWEVENT) dirty_ = true;
+            if (w.Handle(e)) {
+                // A press must reach the app in its own frame, so a quick tap is never lost.
+                break;
+            }
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
+        last = now;
+        if (w.audio) SDL_LockAudioDevice(w.audio);
+        advanceClock(dt);
+        engine.Frame(dt, w.input);
+        if (w.audio) SDL_UnlockAudioDevice(w.audio);
+        if (!w.audio) {
+            // No sound card: players still move on with time, so sounds end when they should.
+            const int frames = static_cast<int>(dt * kMixRate);
+            w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
+            if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
+        }
+
+        if (dirty_ || animating()) {
+            dirty_ = false;
+            DrawScene(engine, *w.canvas);
+            SDL_RenderPresent(w.renderer);
+        }
+    }
+}
+
+}  // namespace tt

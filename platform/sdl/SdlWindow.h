@@ -1,0 +1,45 @@
+// The desktop window: it draws the running screen, turns mouse and touch into the pointer, and feeds
+// the mixer to the sound card. Nothing of SDL leaves this folder.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tt {
+
+class Engine;
+class Log;
+class Mixer;
+
+class SdlWindow {
+public:
+    struct Config {
+        bool fullscreen = false;
+        std::filesystem::path pictures;
+        std::filesystem::path font;
+    };
+
+    // Null with `error` set when no window can be opened. No sound card is not an error: the
+    // window then runs silent and says so in the log.
+    static std::unique_ptr<SdlWindow> Open(const Config& config, Mixer& mixer, Log& log, std::string* error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Something on screen changed: the next frame is drawn.
+    void Invalidate() { dirty_ = true; }
+
+    // Runs frames until the window is closed. `advanceClock` moves the app's clock with each frame;
+    // `animating` says whether the screen is moving and must be drawn every frame.
+    void Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating);
+
+private:
+    struct Impl;
+    explicit SdlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    bool dirty_ = true;
+};
+
+}  // namespace tt
