@@ -34,6 +34,9 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
     if (!std::filesystem::is_directory(root_ / "scenes", ec)) {
         throw ContentError(root_.string(), "", "", "not a content folder (it has no scenes/ folder)");
     }
+    if (std::filesystem::exists(root_ / "clips.json", ec)) {
+        animations_ = ClipLibrary::Read(ReadJson("clips.json"), (root_ / "clips.json").string());
+    }
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
         const std::string extension = entry.path().extension().string();
         if (extension == ".png" || extension == ".svg") pictures_.insert(entry.path().stem().string());

@@ -1,6 +1,7 @@
 // The authored content folder: screen files, list files, pictures and clips, read and checked.
 #pragma once
 
+#include "platform/engine/ClipLibrary.h"
 #include "platform/engine/SceneSource.h"
 
 #include <filesystem>
@@ -30,6 +31,8 @@ public:
     std::vector<std::string> SceneNames() const;
 
     bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+    // The animation clips of clips.json (none when the folder has no such file).
+    const ClipLibrary& animations() const { return animations_; }
     // The clip at audio/NAME.wav; null with `error` set when it is missing or broken.
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name, std::string* error);
     // A JSON file of the folder; throws ContentError naming it when missing or malformed.
@@ -42,6 +45,7 @@ private:
     const BehaviourRegistry& registry_;
     ClipCache& clips_;
     std::set<std::string> pictures_;
+    ClipLibrary animations_;
 };
 
 }  // namespace tt

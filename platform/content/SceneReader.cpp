@@ -2,6 +2,7 @@
 #include "platform/content/SceneReader.h"
 
 #include "platform/content/ContentLibrary.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Button.h"
@@ -17,7 +18,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "textStyle", "button",
+                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "clips",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -134,6 +135,18 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
     }
 
     if (spec.contains("textStyle")) ReadTextStyle(spec["textStyle"], object->textStyle);
+    if (spec.contains("clips")) {
+        KeyScope scope(*this, "clips");
+        std::vector<std::string> names;
+        FieldCodec<std::vector<std::string>>::Load(spec["clips"], names, *this);
+        std::vector<const AnimationClip*> clips;
+        for (const std::string& clipName : names) {
+            const AnimationClip* clip = library_.animations().Find(clipName);
+            if (!clip) Fail("no animation clip named \"" + clipName + "\" in clips.json");
+            clips.push_back(clip);
+        }
+        object->SetAnimator(std::make_unique<Animator>(std::move(clips)));
+    }
 
     byName_.emplace(name, object.get());
     pending_.push_back({object.get(), &spec, path});

@@ -78,7 +78,9 @@ private:
     std::vector<Key> ReadTrack(const TrackKind& kind, const std::string& key,
                                const nlohmann::json& json) const
     {
-        if (!json.is_array() || json.empty()) Fail(key, "must be a non-empty list of keys " + std::string(kind.form));
+        if (!json.is_array() || json.empty()) {
+            Fail(key, "must be a non-empty list of keys " + std::string(kind.form));
+        }
         std::vector<Key> keys;
         for (std::size_t i = 0; i < json.size(); ++i) {
             const std::string keyName = key + "[" + std::to_string(i) + "]";

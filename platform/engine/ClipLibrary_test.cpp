@@ -103,9 +103,9 @@ TEST(ClipLibraryTest, ReadsTheAppsClipFile)
     ASSERT_TRUE(file) << path;
     const ClipLibrary library = ClipLibrary::Read(nlohmann::json::parse(file), "clips.json");
 
-    for (const char* name : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
-                             "RisingBaloon", "Baloon_WrongAnswer", "QuestionMarkPulse", "SwipingFinger", "Birds",
-                             "DemoFinger", "Pop"}) {
+    for (const char* name :
+         {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3", "RisingBaloon",
+          "Baloon_WrongAnswer", "QuestionMarkPulse", "SwipingFinger", "Birds", "DemoFinger", "Pop"}) {
         const AnimationClip* clip = library.Find(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->duration(), 0) << name;

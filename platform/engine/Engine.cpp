@@ -1,6 +1,7 @@
 // The running app and its frame loop.
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ContentError.h"
@@ -83,6 +84,8 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, std::map<const
     copy->size = original.size;
     if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
     if (original.hasText()) copy->InitText(original.text());
+    copy->textStyle = original.textStyle;
+    if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
     made[&original] = copy.get();
     for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, made));
     return copy;
@@ -115,6 +118,7 @@ void Engine::Frame(double dt, const PointerInput& input)
     RunStartSteps();
     RunFrameSteps();
     scheduler_.RunDue(time_);
+    AdvanceAnimations(dt);
     EndFrame();
 }
 
@@ -231,7 +235,25 @@ void Engine::Adopt(GameObject& object)
     });
 }
 
-bool Engine::Animating() const { return false; }
+void Engine::AdvanceAnimations(double dt)
+{
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (object.animator()) object.animator()->Advance(dt);
+        });
+    }
+}
+
+bool Engine::Animating() const
+{
+    bool moving = false;
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (!moving && object.animator() && object.animator()->animating() && object.activeInHierarchy()) moving = true;
+        });
+    }
+    return moving;
+}
 
 GameObject* Engine::Find(const std::string& name) const
 {

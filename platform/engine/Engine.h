@@ -67,6 +67,7 @@ private:
     void DeliverPointer(const PointerInput& input);
     void RunStartSteps();
     void RunFrameSteps();
+    void AdvanceAnimations(double dt);
     void EndFrame();
     bool SwitchScene(const std::string& sceneName);
     void Adopt(GameObject& object);

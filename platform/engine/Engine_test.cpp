@@ -238,3 +238,46 @@ TEST_F(EngineTest, ACopyOfATemplateHasItsOwnComponentsAndPointsIntoItself)
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST(EngineAnimationTest, ClipsMoveWhatIsShownAndTappedAndReportWhenTheyStart)
+{
+    BehaviourRegistry registry;
+    registry.Add<Probe>();
+    TestContent content;
+    content.Picture("dot");
+    content.File("clips.json", R"({"Slide": {"loop": false, "tracks": {"position": [[0, 0, 0], [1, 400, 0]]}}})");
+    content.Scene("One", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe"}]},
+        {"name": "Ball", "position": [200, 200], "size": [100, 100], "picture": "dot", "clips": ["Slide"],
+         "button": [{"target": "A", "action": "Probe.Ping"}]}]})");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("One"));
+    GameObject& ball = *app.engine().Find("Ball");
+
+    ball.PlayClip("Missing");
+    EXPECT_TRUE(app.events().Named("anim").empty()) << "a clip the object lacks does nothing";
+    EXPECT_FALSE(app.engine().Animating());
+
+    ball.PlayClip("Slide");
+    ASSERT_EQ(app.events().Named("anim").size(), 1u);
+    EXPECT_EQ(app.events().Named("anim")[0]["clip"], "Slide");
+    EXPECT_TRUE(app.engine().Animating());
+    app.RunFor(1.5);
+    EXPECT_FLOAT_EQ(ball.WorldPosition().x, 600) << "a finished clip holds its last pose";
+
+    Probe::Log().clear();
+    app.Do("tap 200,200");
+    EXPECT_TRUE(Probe::Log().empty()) << "the ball is no longer where it started";
+    app.Do("tap 600,200");
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Ping"}));
+
+    ball.StopClip("Slide");
+    EXPECT_EQ(app.events().Named("anim.stop").size(), 1u);
+    EXPECT_FLOAT_EQ(ball.WorldPosition().x, 200);
+}
+
+}  // namespace
+}  // namespace tt

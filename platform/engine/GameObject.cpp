@@ -1,6 +1,7 @@
 // A screen object and its components.
 #include "platform/engine/GameObject.h"
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
@@ -63,11 +64,31 @@ GameObject* GameObject::FindInTree(const std::string& name)
 
 Vec3 GameObject::WorldPosition() const
 {
-    if (!parent_) return localPosition;
+    // Where the object is seen: its animation's offset moves it and its children.
+    const Pose moved = pose();
+    const Vec3 local{localPosition.x + moved.offset.x, localPosition.y + moved.offset.y, localPosition.z};
+    if (!parent_) return local;
     const Vec3 base = parent_->WorldPosition();
     const Vec3 parentScale = parent_->scale;
-    return {base.x + localPosition.x * parentScale.x, base.y + localPosition.y * parentScale.y,
-            base.z + localPosition.z * parentScale.z};
+    const Pose parentPose = parent_->pose();
+    return {base.x + local.x * parentScale.x * parentPose.scale.x, base.y + local.y * parentScale.y * parentPose.scale.y,
+            base.z + local.z * parentScale.z};
+}
+
+Pose GameObject::pose() const { return animator_ ? animator_->pose() : Pose{}; }
+
+void GameObject::SetAnimator(std::unique_ptr<Animator> animator) { animator_ = std::move(animator); }
+
+void GameObject::PlayClip(const std::string& clip)
+{
+    if (!animator_ || !animator_->Play(clip)) return;
+    if (events_) events_->Emit("anim", {{"object", name_}, {"clip", clip}});
+}
+
+void GameObject::StopClip(const std::string& clip)
+{
+    if (!animator_ || !animator_->Stop(clip)) return;
+    if (events_) events_->Emit("anim.stop", {{"object", name_}, {"clip", clip}});
 }
 
 void GameObject::SetPicture(const std::string& picture)

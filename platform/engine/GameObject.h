@@ -1,6 +1,7 @@
 // A screen object: name, active flag, transform, optional interface rectangle, and components.
 #pragma once
 
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
@@ -10,18 +11,11 @@
 
 namespace tt {
 
+class Animator;
 class AudioSource;
 class Behaviour;
 class Button;
 class EventSink;
-
-// How an animation moves an object away from its own transform, right now.
-struct ObjectPose {
-    Vec2 offset;
-    Vec2 scale{1, 1};
-    float rotation = 0;
-    float opacity = 1;
-};
 
 class GameObject {
 public:
@@ -52,7 +46,14 @@ public:
     Vec3 scale{1, 1, 1};
     float rotation = 0;
     Vec3 WorldPosition() const;
-    ObjectPose pose() const { return {}; }
+    // How the playing animation moves the object away from its own transform, right now.
+    Pose pose() const;
+
+    // Animation player, where the object has clips: playing a clip it lacks does nothing.
+    Animator* animator() const { return animator_.get(); }
+    void SetAnimator(std::unique_ptr<Animator> animator);
+    void PlayClip(const std::string& clip);
+    void StopClip(const std::string& clip);
     void SetLocalPosition(Vec3 position) { localPosition = position; }
 
     // Interface rectangle, where the object is an interface element.
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<Button> button_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
+    std::unique_ptr<Animator> animator_;
     EventSink* events_ = nullptr;
 };
 

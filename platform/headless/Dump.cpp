@@ -1,6 +1,7 @@
 // The JSON answers of `dump` and `prefs`.
 #include "platform/headless/Dump.h"
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -36,6 +37,10 @@ nlohmann::ordered_json DumpObject(const GameObject& object)
         j["fill"] = object.fill();
     }
     if (object.hasText()) j["text"] = object.text();
+    if (object.animator()) {
+        const Animator& animator = *object.animator();
+        j["clip"] = animator.playing() ? nlohmann::ordered_json(animator.current()) : nlohmann::ordered_json(nullptr);
+    }
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& behaviour : object.behaviours()) {
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();

@@ -22,10 +22,10 @@ struct Placement {
 void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas)
 {
     if (!object.activeSelf() || object.pendingDestroy) return;
-    const ObjectPose pose = object.pose();
+    const Pose pose = object.pose();
     Placement here;
-    here.position = {parent.position.x + (object.localPosition.x + pose.offset.x) * parent.scale.x,
-                     parent.position.y + (object.localPosition.y + pose.offset.y) * parent.scale.y};
+    const Vec3 at = object.WorldPosition();
+    here.position = {at.x, at.y};
     here.scale = {parent.scale.x * object.scale.x * pose.scale.x, parent.scale.y * object.scale.y * pose.scale.y};
     here.rotation = parent.rotation + object.rotation + pose.rotation;
     here.opacity = parent.opacity * pose.opacity;

@@ -39,7 +39,7 @@ OffscreenCapture::OffscreenCapture(std::filesystem::path pictures, std::filesyst
 
 OffscreenCapture::~OffscreenCapture() = default;
 
-bool OffscreenCapture::Save(const Engine& engine, const std::string& path, std::string* error)
+bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
 {
     if (!target_->canvas) {
         *error = std::string("no software renderer: ") + SDL_GetError();
@@ -47,6 +47,12 @@ bool OffscreenCapture::Save(const Engine& engine, const std::string& path, std::
     }
     DrawScene(engine, *target_->canvas);
     SDL_RenderPresent(target_->renderer);
+    return true;
+}
+
+bool OffscreenCapture::Save(const Engine& engine, const std::string& path, std::string* error)
+{
+    if (!Draw(engine, error)) return false;
     if (IMG_SavePNG(target_->surface, path.c_str()) != 0) {
         *error = "cannot write " + path + ": " + IMG_GetError();
         return false;

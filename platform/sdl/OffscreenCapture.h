@@ -16,6 +16,8 @@ public:
     ~OffscreenCapture() override;
 
     bool Save(const Engine& engine, const std::string& path, std::string* error) override;
+    // Draws the running screen into the offscreen frame without saving it.
+    bool Draw(const Engine& engine, std::string* error);
 
 private:
     struct Target;

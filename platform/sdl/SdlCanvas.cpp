@@ -27,12 +27,32 @@ std::uint32_t Packed(Color c)
            static_cast<std::uint32_t>(s.b) << 8 | s.a;
 }
 
+bool IsOpaque(SDL_Surface* surface)
+{
+    if (!surface->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
 }  // namespace
 
 struct SdlCanvas::Texture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool opaque = false;
     ~Texture()
     {
         if (texture) SDL_DestroyTexture(texture);
@@ -66,9 +86,15 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     if (it != pictureCache_.end()) return it->second.get();
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
-    texture->texture = IMG_LoadTexture(renderer_, file.c_str());
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (surface) {
+        texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        texture->width = surface->w;
+        texture->height = surface->h;
+        texture->opaque = IsOpaque(surface);
+        SDL_FreeSurface(surface);
+    }
     if (texture->texture) {
-        SDL_QueryTexture(texture->texture, nullptr, nullptr, &texture->width, &texture->height);
         SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     } else {
         // A picture that cannot be read draws nothing; it is reported once, when first asked for.
@@ -77,15 +103,28 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     return pictureCache_.emplace(name, std::move(texture)).first->second.get();
 }
 
+void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees)
+{
+    // The turning copy takes a slower path in the software renderer even at no angle.
+    if (degrees == 0) {
+        SDL_RenderCopyF(renderer_, texture, source, &target);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, source, &target, degrees, nullptr, SDL_FLIP_NONE);
+    }
+}
+
 void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill)
 {
     const Texture* picture = Picture(name);
     if (!picture->texture || fill <= 0) return;
-    SDL_SetTextureAlphaMod(picture->texture, Channel(opacity));
+    // Blending costs a software frame dearly: opaque pictures shown whole are copied as they are.
+    const Uint8 alpha = Channel(opacity);
+    SDL_SetTextureBlendMode(picture->texture, picture->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(picture->texture, alpha);
     const float shown = std::min(fill, 1.0f);
     const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(picture->width * shown))), picture->height};
     const SDL_FRect target{rect.x, rect.y, rect.w * shown, rect.h};
-    SDL_RenderCopyExF(renderer_, picture->texture, &source, &target, degrees, nullptr, SDL_FLIP_NONE);
+    Copy(picture->texture, &source, target, degrees);
 }
 
 TTF_Font* SdlCanvas::Font(int size)
@@ -135,7 +174,7 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
     if (style.align == TextAlign::Left) x = rect.x;
     if (style.align == TextAlign::Right) x = rect.x + rect.w - w;
     const SDL_FRect target{x, rect.y + (rect.h - h) / 2, w, h};
-    SDL_RenderCopyExF(renderer_, label->texture, nullptr, &target, degrees, nullptr, SDL_FLIP_NONE);
+    Copy(label->texture, nullptr, target, degrees);
 }
 
 void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)

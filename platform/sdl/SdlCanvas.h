@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
@@ -36,6 +38,7 @@ private:
     const Texture* Picture(const std::string& name);
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth);
     TTF_Font* Font(int size);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;

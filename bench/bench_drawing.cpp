@@ -1,0 +1,104 @@
+// Start-up and drawing costs: cold start to the first drawn menu frame, and a software frame of the
+// menu alone and with ten floating balloons. Peak memory is printed at the end.
+#include "app/AppBehaviours.h"
+#include "app/LaunchCounter.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/Mixer.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/RecordingLinkOpener.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/TempDir.h"
+#include "platform/services/VirtualClock.h"
+#include "platform/sdl/OffscreenCapture.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace tt {
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
+
+// Everything the program makes before its first frame, with the content of the build.
+struct Launch {
+    TempDir prefsDir;
+    NullEventSink events;
+    std::ostringstream logText;
+    Log log{logText, events};
+    std::unique_ptr<PreferenceStore> prefs = SqlitePreferenceStore::Open(prefsDir.Path() / "p.sqlite3", log, events);
+    VirtualClock clock{638396640000000000};
+    Random random{1};
+    RecordingLinkOpener links{log, events};
+    Mixer mixer;
+    ClipCache clips;
+    BehaviourRegistry registry;
+    std::unique_ptr<ContentLibrary> content;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<OffscreenCapture> capture;
+
+    Launch()
+    {
+        RegisterAppBehaviours(registry);
+        content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
+        content->CheckAll();
+        engine = std::make_unique<Engine>(Services{*prefs, clock, random, log, links, mixer, events, Display{}}, *content);
+        engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
+        engine->Start("MainMenu");
+        capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);
+    }
+    void Draw()
+    {
+        std::string error;
+        if (!capture->Draw(*engine, &error)) throw std::runtime_error(error);
+    }
+};
+
+void ColdStartToFirstMenuFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Launch launch;
+        launch.Draw();
+    }
+}
+BENCHMARK(ColdStartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void MenuFrame(benchmark::State& state)
+{
+    Launch launch;
+    const int balloons = static_cast<int>(state.range(0));
+    if (balloons > 0) {
+        // Copies of the music button stand in for balloons: a picture each, spread over the screen.
+        GameObject& model = *launch.engine->Find("MusicButton");
+        for (int i = 0; i < balloons; ++i) {
+            GameObject& copy = launch.engine->Instantiate(model, model.parent());
+            copy.SetPicture(i % 2 ? "balloon_red" : "balloon_blue");
+            copy.size = {240, 340};
+            copy.localPosition = {-800.0f + 170.0f * static_cast<float>(i), 100.0f + 30.0f * static_cast<float>(i % 3), 0};
+        }
+    }
+    launch.Draw();
+    for (auto _ : state) launch.Draw();
+}
+BENCHMARK(MenuFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tt
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::cout << "peak RSS of the benchmark process: " << usage.ru_maxrss / 1024 << " MB\n";
+    return 0;
+}
