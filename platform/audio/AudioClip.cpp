@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -238,8 +239,13 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> interleavedStereo)
 {
-    interleavedStereo.resize(interleavedStereo.size() - interleavedStereo.size() % kMixChannels);
-    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(interleavedStereo)));
+    const std::size_t count = interleavedStereo.size() - interleavedStereo.size() % kMixChannels;
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float scaled = std::round(std::clamp(interleavedStereo[i], -1.0f, 1.0f) * 32768.0f);
+        samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    }
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(samples)));
 }
 
 }  // namespace tt

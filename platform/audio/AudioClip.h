@@ -1,4 +1,4 @@
-// Decoded sound data: interleaved stereo float samples at the mix rate, loaded from WAV files.
+// Decoded sound data: interleaved stereo 16-bit samples at the mix rate, loaded from WAV files.
 #pragma once
 
 #include "platform/audio/AudioFormat.h"
@@ -25,16 +25,16 @@ public:
     // `frame` must be in [0, frames()), `channel` 0 (left) or 1 (right).
     float sample(std::int64_t frame, int channel) const
     {
-        return samples_[static_cast<std::size_t>(frame * kMixChannels + channel)];
+        return static_cast<float>(samples_[static_cast<std::size_t>(frame * kMixChannels + channel)]) * (1.0f / 32768.0f);
     }
-    // frames() * kMixChannels interleaved samples.
-    const float* data() const { return samples_.data(); }
     double durationSeconds() const { return static_cast<double>(frames()) / kMixRate; }
 
 private:
-    explicit AudioClip(std::vector<float> samples) : samples_(std::move(samples)) {}
+    explicit AudioClip(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
 
-    std::vector<float> samples_;
+    // Kept at 16 bits, as the clips are made: half the memory of floats, and the app holds every
+    // clip and song from start-up on.
+    std::vector<std::int16_t> samples_;
 };
 
 }  // namespace tt

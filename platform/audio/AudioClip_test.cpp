@@ -3,6 +3,7 @@
 #include "platform/services/TempDir.h"
 #include "platform/audio/TestWav.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,7 +77,8 @@ TEST(AudioClipLoadWav, DecodesEveryFormatToStereoAtTheMixRate)
         ASSERT_EQ(clip->frames(), expectedFrames);
         EXPECT_NEAR(clip->durationSeconds(), static_cast<double>(kSourceFrames) / c.spec.rate, 1.0 / kMixRate);
 
-        const float tolerance = StepOf(c.spec.encoding) + 1e-6f;
+        // Clips are kept at 16 bits, whatever the file held.
+        const float tolerance = std::max(StepOf(c.spec.encoding), 0.5f / 32768) + 1e-6f;
         for (std::int64_t j = 0; j < clip->frames(); ++j) {
             const double source = static_cast<double>(j) * ratio;
             if (source > kSourceFrames - 1) {
@@ -94,8 +96,8 @@ TEST(AudioClipLoadWav, ReadsFullScaleAndSignExtends24Bit)
 {
     TempDir dir;
     const auto path = dir / "edges.wav";
-    // 24-bit: -1, the largest positive value, and -1 step (all bits set).
-    const Bytes data = {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF};
+    // 24-bit: -1, the largest positive value, and -256 steps (one 16-bit step below zero).
+    const Bytes data = {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0xFF, 0xFF};
     testwav::WriteFile(path, testwav::Riff({testwav::Chunk("fmt ", testwav::FmtBody(1, 1, 48000, 24, 3)),
                                             testwav::Chunk("data", data)}));
     std::string error;
@@ -103,8 +105,8 @@ TEST(AudioClipLoadWav, ReadsFullScaleAndSignExtends24Bit)
     ASSERT_NE(clip, nullptr) << error;
     ASSERT_EQ(clip->frames(), 3);
     EXPECT_EQ(clip->sample(0, 0), -1.0f);
-    EXPECT_EQ(clip->sample(1, 0), 8388607.0f / 8388608.0f);
-    EXPECT_EQ(clip->sample(2, 1), -1.0f / 8388608.0f);
+    EXPECT_EQ(clip->sample(1, 0), 32767.0f / 32768.0f);
+    EXPECT_EQ(clip->sample(2, 1), -1.0f / 32768.0f);
 }
 
 struct BrokenCase {

@@ -43,10 +43,11 @@ TEST(WavWriter, ReadsBackAsWhatWasAppended)
     for (std::size_t i = 0; i < samples.size(); ++i) {
         // 16 bits reach -1 but stop one step short of +1.
         const float expected = std::clamp(samples[i], -1.0f, 32767.0f / 32768);
-        ASSERT_NEAR(clip->data()[i], expected, 0.5f / 32768 + 1e-7f) << "sample " << i;
+        ASSERT_NEAR(clip->sample(static_cast<std::int64_t>(i / 2), static_cast<int>(i % 2)), expected, 0.5f / 32768 + 1e-7f)
+            << "sample " << i;
     }
-    EXPECT_EQ(clip->data()[11], -1.0f);
-    EXPECT_EQ(clip->data()[10], 32767.0f / 32768);
+    EXPECT_EQ(clip->sample(5, 1), -1.0f);
+    EXPECT_EQ(clip->sample(5, 0), 32767.0f / 32768);
 }
 
 TEST(WavWriter, WritesAConsistentHeader)
