@@ -38,8 +38,7 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
         animations_ = ClipLibrary::Read(ReadJson("clips.json"), (root_ / "clips.json").string());
     }
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".png" || extension == ".svg") pictures_.insert(entry.path().stem().string());
+        if (entry.path().extension() == ".png") pictures_.insert(entry.path().stem().string());
     }
 }
 
