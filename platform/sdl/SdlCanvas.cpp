@@ -1,6 +1,8 @@
 // Drawing on an SDL renderer.
 #include "platform/sdl/SdlCanvas.h"
 
+#include "platform/render/TextLayout.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -150,8 +152,17 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
         TTF_SetFontWrappedAlign(font, style.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : style.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ToSdl(style.color), static_cast<Uint32>(std::max(0, wrapWidth)));
+        // The app's own line breaking decides the lines, so what is drawn matches the layout
+        // facts that controllers read; the font then only breaks at the line breaks it is given.
+        const TextLines laid = LayOutText(text, static_cast<float>(wrapWidth), [font](const std::string& piece) {
+            int w = 0;
+            TTF_SizeUTF8(font, piece.c_str(), &w, nullptr);
+            return static_cast<float>(w);
+        });
+        std::string joined;
+        for (const std::string& line : laid.lines) joined += (joined.empty() ? "" : "\n") + line;
+        if (joined.empty()) joined = " ";
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, joined.c_str(), ToSdl(style.color), 0);
         if (surface) {
             texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
             texture->width = surface->w;
