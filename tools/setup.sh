@@ -8,7 +8,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   flite sox librsvg2-bin fonts-sil-andika
 )
-if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xauth); fi
+# The window test runs the real window under a virtual display.
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool); fi
 
 missing=()
 for p in "${packages[@]}"; do
