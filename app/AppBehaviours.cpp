@@ -1,10 +1,15 @@
 // Every behaviour class that the app's screen files may name.
 #include "app/AppBehaviours.h"
 
+#include "app/AnalyticsStartup.h"
 #include "app/AudioManager.h"
+#include "app/LongClickButton.h"
 #include "app/MainMenuUIMngr.h"
 #include "app/MusicManager.h"
+#include "app/MouseUIClickThrough.h"
 #include "app/MusicOnOff.h"
+#include "app/SafeAreaPanel.h"
+#include "app/UIManager_v2.h"
 #include "platform/engine/BehaviourRegistry.h"
 
 namespace tt {
@@ -15,6 +20,11 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<MusicManager>();
     registry.Add<MusicOnOff>();
     registry.Add<MainMenuUIMngr>();
+    registry.Add<AnalyticsStartup>();
+    registry.Add<UIManager_v2>();
+    registry.Add<LongClickButton>();
+    registry.Add<SafeAreaPanel>();
+    registry.Add<MouseUIClickThrough>();
 }
 
 }  // namespace tt

@@ -1,22 +1,71 @@
 // The menu screen's controller.
 #include "app/MainMenuUIMngr.h"
 
+#include "app/AudioManager.h"
 #include "app/DateForm.h"
 #include "app/MusicManager.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
+#include "platform/services/LinkBook.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/Random.h"
+
+#include <array>
 
 namespace tt {
 
+namespace {
+
+constexpr std::array<const char*, 10> kScenes = {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2",
+                                                 "Sequence", "Game1", "Game2", "Tracing", "Type"};
+
+void Show(GameObject* object, bool shown)
+{
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
 const ClassInfo& MainMenuUIMngr::Table()
 {
-    static const ClassTable<MainMenuUIMngr> table =
-        ClassTable<MainMenuUIMngr>("MainMenuUIMngr").Action("StartMusic", &MainMenuUIMngr::StartMusic);
+    static const ClassTable<MainMenuUIMngr> table = [] {
+        ClassTable<MainMenuUIMngr> t("MainMenuUIMngr");
+        t.Authored("swipingFinger", &MainMenuUIMngr::swipingFinger)
+            .Authored("initiationCover", &MainMenuUIMngr::initiationCover)
+            .Authored("popUpBackGround", &MainMenuUIMngr::popUpBackGround)
+            .Authored("promoteOtherAppsPanel", &MainMenuUIMngr::promoteOtherAppsPanel)
+            .Authored("promoteOtherAppsFinalButton", &MainMenuUIMngr::promoteOtherAppsFinalButton)
+            .Authored("welcomeParentsPanel", &MainMenuUIMngr::welcomeParentsPanel)
+            .Authored("ratePanel", &MainMenuUIMngr::ratePanel)
+            .Authored("parentsCorner", &MainMenuUIMngr::parentsCorner)
+            .Action("LoadScene", &MainMenuUIMngr::LoadScene)
+            .Action("ClickSFX", &MainMenuUIMngr::ClickSFX)
+            .Action("ButtonAnimation", &MainMenuUIMngr::ButtonAnimation)
+            .Action("ReadCategoryName", &MainMenuUIMngr::ReadCategoryName)
+            .Action("ScreenShieldUp", &MainMenuUIMngr::ScreenShieldUp)
+            .Action("ScreenShieldDown", &MainMenuUIMngr::ScreenShieldDown)
+            .Action("RemovePopUps", &MainMenuUIMngr::RemovePopUps)
+            .Action("PromoteOtherApps", &MainMenuUIMngr::PromoteOtherApps)
+            .Action("ShowPromoteOtherAppsButton", &MainMenuUIMngr::ShowPromoteOtherAppsButton)
+            .Action("PromoteOtherAppsFinalClick", &MainMenuUIMngr::PromoteOtherAppsFinalClick)
+            .Action("WelcomeParentsStart", &MainMenuUIMngr::WelcomeParentsStart)
+            .Action("WelcomeParentsPrivacyPolicy", &MainMenuUIMngr::WelcomeParentsPrivacyPolicy)
+            .Action("ShowParentsCorner", &MainMenuUIMngr::ShowParentsCorner)
+            .Action("HideParentsCorner", &MainMenuUIMngr::HideParentsCorner)
+            .Action("checkForReview", &MainMenuUIMngr::checkForReview)
+            .Action("StartMusic", &MainMenuUIMngr::StartMusic)
+            .Action("Swipe", &MainMenuUIMngr::Swipe);
+        // The scene actions are one method, registered under each screen's name.
+        for (const char* scene : kScenes) t.Call(scene, [scene](MainMenuUIMngr& menu) { menu.OpenScene(scene); });
+        return t;
+    }();
     return table;
 }
+
+double MainMenuUIMngr::LoadDelay(const std::string& sceneName) { return sceneName == "CountingWithFingers" ? 2.0 : 1.5; }
 
 void MainMenuUIMngr::OnCreate()
 {
@@ -28,7 +77,20 @@ void MainMenuUIMngr::OnCreate()
     }
 }
 
-void MainMenuUIMngr::OnStart() { Invoke("StartMusic", 0.01); }
+void MainMenuUIMngr::OnStart()
+{
+    RemovePopUps();
+    checkForReview();
+    if (engine().services().prefs.GetInt(prefkeys::kWelcomeParents) != 1) Show(welcomeParentsPanel, true);
+    Invoke("StartMusic", 0.01);
+    InvokeRepeating("Swipe", 3, 10);
+}
+
+void MainMenuUIMngr::OnFrame()
+{
+    // The hint has done its job once the child touches the screen anywhere.
+    if (engine().pointer().wentDown) Show(swipingFinger, false);
+}
 
 void MainMenuUIMngr::StartMusic()
 {
@@ -38,5 +100,94 @@ void MainMenuUIMngr::StartMusic()
         if (MusicManager* music = MusicManager::Instance()) music->Play("ThemeSong");
     }
 }
+
+void MainMenuUIMngr::Swipe()
+{
+    if (swipingFinger && swipingFinger->activeInHierarchy()) swipingFinger->PlayClip("SwipingFinger");
+}
+
+void MainMenuUIMngr::checkForReview()
+{
+    Show(ratePanel, false);
+    Services& services = engine().services();
+    // Text that is not a date never shows the panel.
+    const auto due = DecodeDateForm(services.prefs.GetString(prefkeys::kLastReviewTime), services.clock);
+    if (!due) return;
+    const double hours = static_cast<double>(services.clock.LocalNowTicks() - *due) / (3600.0 * kTicksPerSecond);
+    if (hours > 0 && services.random.Range(0, 1) == 0) Show(ratePanel, true);
+}
+
+void MainMenuUIMngr::LoadScene(const std::string& sceneName)
+{
+    for (const char* scene : kScenes) {
+        if (sceneName == scene) Invoke(sceneName, LoadDelay(sceneName));
+    }
+}
+
+void MainMenuUIMngr::OpenScene(const std::string& sceneName)
+{
+    if (MusicManager* music = MusicManager::Instance()) music->Stop("ThemeSong");
+    engine().LoadScene(sceneName);
+}
+
+void MainMenuUIMngr::ClickSFX()
+{
+    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play("Click");
+}
+
+void MainMenuUIMngr::ButtonAnimation(GameObject* button)
+{
+    if (button) button->PlayClip("LetterSelectAnimation 2");
+}
+
+void MainMenuUIMngr::ReadCategoryName(const std::string& soundName)
+{
+    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(soundName);
+}
+
+void MainMenuUIMngr::ScreenShieldUp()
+{
+    // The shield outlasts either load delay, so a second tap cannot open two screens.
+    Show(initiationCover, true);
+    Invoke("ScreenShieldDown", 4);
+}
+
+void MainMenuUIMngr::ScreenShieldDown() { Show(initiationCover, false); }
+
+void MainMenuUIMngr::RemovePopUps()
+{
+    Show(promoteOtherAppsPanel, false);
+    Show(promoteOtherAppsFinalButton, false);
+    Show(popUpBackGround, false);
+}
+
+void MainMenuUIMngr::PromoteOtherApps()
+{
+    Show(popUpBackGround, true);
+    Show(promoteOtherAppsPanel, true);
+    Invoke("ShowPromoteOtherAppsButton", 0.1);
+}
+
+void MainMenuUIMngr::ShowPromoteOtherAppsButton() { Show(promoteOtherAppsFinalButton, true); }
+
+void MainMenuUIMngr::PromoteOtherAppsFinalClick()
+{
+    Show(popUpBackGround, false);
+    Show(promoteOtherAppsPanel, false);
+    Show(promoteOtherAppsFinalButton, false);
+    engine().services().linkBook.Open("otherAppStore");
+}
+
+void MainMenuUIMngr::WelcomeParentsStart()
+{
+    engine().services().prefs.SetInt(prefkeys::kWelcomeParents, 1);
+    Show(welcomeParentsPanel, false);
+}
+
+void MainMenuUIMngr::WelcomeParentsPrivacyPolicy() { engine().services().linkBook.Open("privacyPolicy"); }
+
+void MainMenuUIMngr::ShowParentsCorner() { Show(parentsCorner, true); }
+
+void MainMenuUIMngr::HideParentsCorner() { Show(parentsCorner, false); }
 
 }  // namespace tt

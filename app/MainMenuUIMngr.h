@@ -3,17 +3,51 @@
 
 #include "platform/engine/Behaviour.h"
 
+#include <string>
+
 namespace tt {
 
 class MainMenuUIMngr : public BehaviourOf<MainMenuUIMngr> {
 public:
     static const ClassInfo& Table();
+    // The delay before a category's screen opens: long enough for its name to be spoken.
+    static double LoadDelay(const std::string& sceneName);
+
+    GameObject* swipingFinger = nullptr;
+    GameObject* initiationCover = nullptr;
+    GameObject* popUpBackGround = nullptr;
+    GameObject* promoteOtherAppsPanel = nullptr;
+    GameObject* promoteOtherAppsFinalButton = nullptr;
+    GameObject* welcomeParentsPanel = nullptr;
+    GameObject* ratePanel = nullptr;
+    // The grown-ups' panel behind the parental gate.
+    GameObject* parentsCorner = nullptr;
 
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
+
+    void LoadScene(const std::string& sceneName);
+    void ClickSFX();
+    void ButtonAnimation(GameObject* button);
+    void ReadCategoryName(const std::string& soundName);
+    void ScreenShieldUp();
+    void ScreenShieldDown();
+    void RemovePopUps();
+    void PromoteOtherApps();
+    void ShowPromoteOtherAppsButton();
+    void PromoteOtherAppsFinalClick();
+    void WelcomeParentsStart();
+    void WelcomeParentsPrivacyPolicy();
+    void ShowParentsCorner();
+    void HideParentsCorner();
+    void checkForReview();
 
 private:
     void StartMusic();
+    void Swipe();
+    // The ten scene actions: each stops the menu's song and opens the screen of its name.
+    void OpenScene(const std::string& sceneName);
 };
 
 }  // namespace tt

@@ -12,6 +12,8 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/ProcessLinkOpener.h"
@@ -132,7 +134,11 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
         links = std::make_unique<tt::ProcessLinkOpener>(log, events);
     }
 
-    tt::Engine engine(tt::Services{*prefs, clock, random, log, *links, mixer, events, options.display}, content);
+    tt::LinkBook linkBook(content.links(), *links, log);
+    // The stand-in answers at once: the app's one other thread would only add nondeterminism.
+    tt::LocalAnalyticsService analytics(events, false);
+    tt::Engine engine(
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, mixer, events, options.display}, content);
     running = &engine;
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;

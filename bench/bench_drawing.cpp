@@ -8,6 +8,8 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/RecordingLinkOpener.h"
@@ -41,6 +43,8 @@ struct Launch {
     ClipCache clips;
     BehaviourRegistry registry;
     std::unique_ptr<ContentLibrary> content;
+    std::unique_ptr<LinkBook> linkBook;
+    LocalAnalyticsService analytics{events, false};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenCapture> capture;
 
@@ -49,7 +53,9 @@ struct Launch {
         RegisterAppBehaviours(registry);
         content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
         content->CheckAll();
-        engine = std::make_unique<Engine>(Services{*prefs, clock, random, log, links, mixer, events, Display{}}, *content);
+        linkBook = std::make_unique<LinkBook>(content->links(), links, log);
+        engine = std::make_unique<Engine>(
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, mixer, events, Display{}}, *content);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
         engine->Start("MainMenu");
         capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);

@@ -37,8 +37,29 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
     if (std::filesystem::exists(root_ / "clips.json", ec)) {
         animations_ = ClipLibrary::Read(ReadJson("clips.json"), (root_ / "clips.json").string());
     }
+    if (std::filesystem::exists(root_ / "settings.json", ec)) ReadSettings();
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
         if (entry.path().extension() == ".png") pictures_.insert(entry.path().stem().string());
+    }
+}
+
+void ContentLibrary::ReadSettings()
+{
+    const std::string file = (root_ / "settings.json").string();
+    const nlohmann::json settings = ReadJson("settings.json");
+    if (!settings.is_object()) throw ContentError(file, "", "", "expected a JSON object");
+    for (const auto& [key, value] : settings.items()) {
+        if (key != "links") throw ContentError(file, "", key, "unknown key");
+        if (!value.is_object()) throw ContentError(file, "", key, "expected an object of link names and links");
+        for (const auto& [name, link] : value.items()) {
+            if (!link.is_string()) throw ContentError(file, "", "links." + name, "expected a link");
+            const std::string text = link.get<std::string>();
+            // Only secure web pages and the store's own scheme may leave the app.
+            if (text.rfind("https://", 0) != 0 && text.rfind("market://", 0) != 0) {
+                throw ContentError(file, "", "links." + name, "only https: and market: links are allowed");
+            }
+            links_[name] = text;
+        }
     }
 }
 

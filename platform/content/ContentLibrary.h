@@ -5,6 +5,7 @@
 #include "platform/engine/SceneSource.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -31,6 +32,8 @@ public:
     std::vector<std::string> SceneNames() const;
 
     bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+    // The links of settings.json, by name (none when the folder has no such file).
+    const std::map<std::string, std::string>& links() const { return links_; }
     // The animation clips of clips.json (none when the folder has no such file).
     const ClipLibrary& animations() const { return animations_; }
     // The clip at audio/NAME.wav; null with `error` set when it is missing or broken.
@@ -40,12 +43,14 @@ public:
 
 private:
     std::filesystem::path ScenePath(const std::string& sceneName) const;
+    void ReadSettings();
 
     std::filesystem::path root_;
     const BehaviourRegistry& registry_;
     ClipCache& clips_;
     std::set<std::string> pictures_;
     ClipLibrary animations_;
+    std::map<std::string, std::string> links_;
 };
 
 }  // namespace tt

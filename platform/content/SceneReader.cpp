@@ -18,7 +18,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "clips",
+                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "onPress", "onRelease", "clips",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -208,13 +208,29 @@ void SceneReader::ReadFields(const Pending& pending)
 void SceneReader::ReadButton(const Pending& pending)
 {
     Enter(pending.path);
-    if (!pending.spec->contains("button")) return;
-    const nlohmann::json& bindings = (*pending.spec)["button"];
-    key = "button";
+    const nlohmann::json& spec = *pending.spec;
+    if (spec.contains("button")) {
+        key = "button";
+        pending.object->AddButton().onClick = ReadBindings(spec["button"]);
+    }
+    if (spec.contains("onPress")) {
+        key = "onPress";
+        pending.object->onPress = ReadBindings(spec["onPress"]);
+    }
+    if (spec.contains("onRelease")) {
+        key = "onRelease";
+        pending.object->onRelease = ReadBindings(spec["onRelease"]);
+    }
+}
+
+std::vector<ActionBinding> SceneReader::ReadBindings(const nlohmann::json& bindings)
+{
     if (!bindings.is_array()) Fail("expected a list of bound actions");
-    Button& button = pending.object->AddButton();
+    std::vector<ActionBinding> out;
+    const std::string listKey = key;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        key = "button[" + std::to_string(i) + "]";
+        const std::string base = listKey + "[" + std::to_string(i) + "]";
+        key = base;
         const nlohmann::json& spec = bindings[i];
         if (!spec.is_object()) Fail("a bound action is a JSON object");
         for (const auto& [k, value] : spec.items()) {
@@ -223,7 +239,6 @@ void SceneReader::ReadButton(const Pending& pending)
                 Fail("unknown key");
             }
         }
-        const std::string base = key;
         key = base + ".target";
         if (!spec.contains("target") || !spec["target"].is_string()) Fail("expected the name of the target object");
         GameObject* target = ResolveObject(spec["target"].get<std::string>());
@@ -262,8 +277,10 @@ void SceneReader::ReadButton(const Pending& pending)
             case ArgKind::None: break;
             }
         }
-        button.onClick.push_back(binding);
+        out.push_back(binding);
     }
+    key = listKey;
+    return out;
 }
 
 void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)

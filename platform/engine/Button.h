@@ -17,13 +17,15 @@ struct ActionBinding {
     ActionArg arg;
 };
 
+// Runs every bound action in order.
+void RunBindings(const std::vector<ActionBinding>& bindings);
+
 class Button {
 public:
     std::vector<ActionBinding> onClick;
     bool interactable = true;
 
-    // Runs every bound action in order.
-    void Click() const;
+    void Click() const { RunBindings(onClick); }
 };
 
 }  // namespace tt

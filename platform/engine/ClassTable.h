@@ -45,6 +45,12 @@ public:
                          [method](T& self, const ActionArg& arg) { (self.*method)(static_cast<int>(arg.number)); });
     }
 
+    // An action taking no argument, run by a function of the class (for actions made in a loop).
+    ClassTable& Call(std::string actionName, std::function<void(T&)> call)
+    {
+        return AddAction(std::move(actionName), ArgKind::None, [call](T& self, const ActionArg&) { call(self); });
+    }
+
     // A numbered family: PREFIX1 ... PREFIXlast, each calling `method` with its member number.
     ClassTable& Family(const std::string& prefix, int first, int last, void (T::*method)(int))
     {

@@ -62,6 +62,7 @@ public:
     void RequirePicture(const std::string&) override {}
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name) override { Fail("clip \"" + name + "\" cannot be copied"); }
     nlohmann::json ReadListFile(const std::string& file) override { Fail("list file \"" + file + "\" cannot be copied"); }
+    std::vector<ActionBinding> ReadBindings(const nlohmann::json&) override { Fail("action lists are copied as they are"); }
     [[noreturn]] void Fail(const std::string& problem) override
     {
         throw ContentError("copy", "", key, problem);
@@ -114,6 +115,7 @@ void Engine::LoadScene(const std::string& sceneName) { requestedScene_ = sceneNa
 void Engine::Frame(double dt, const PointerInput& input)
 {
     time_ += dt;
+    frameTime_ = dt;
     DeliverPointer(input);
     RunStartSteps();
     RunFrameSteps();
@@ -129,7 +131,24 @@ void Engine::DeliverPointer(const PointerInput& input)
     pointer_.isDown = input.down;
     pointer_.position = input.position;
     pointer_.touchCount = input.touchCount;
-    if (pointer_.wentDown) pressed_ = ButtonAt(input.position);
+    if (pointer_.wentDown) {
+        pressed_ = ButtonAt(input.position);
+        // The press goes to the topmost element under the pointer or its nearest parent that listens.
+        const std::vector<GameObject*> hits = HitTest(input.position);
+        pressReceiver_ = nullptr;
+        for (GameObject* object = hits.empty() ? nullptr : hits.front(); object; object = object->parent()) {
+            if (!object->onPress.empty() || !object->onRelease.empty()) {
+                pressReceiver_ = object;
+                break;
+            }
+        }
+        if (pressReceiver_) RunBindings(pressReceiver_->onPress);
+    }
+    if (pointer_.wentUp && pressReceiver_) {
+        // The release goes to whatever took the press, wherever the pointer is now.
+        GameObject* receiver = std::exchange(pressReceiver_, nullptr);
+        if (!receiver->pendingDestroy) RunBindings(receiver->onRelease);
+    }
     if (pointer_.wentUp) {
         GameObject* pressed = pressed_;
         pressed_ = nullptr;
@@ -200,6 +219,7 @@ bool Engine::SwitchScene(const std::string& sceneName)
     for (auto& root : sceneRoots_) Release(*root);
     sceneRoots_.clear();
     pressed_ = nullptr;
+    pressReceiver_ = nullptr;
 
     sceneName_ = sceneName;
     sceneRoots_ = std::move(built);
@@ -297,17 +317,24 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
             field.load(*to, field.save(*from), context);
         }
     }
-    for (const auto& [from, to] : made) {
-        if (!from->button()) continue;
-        Button& button = to->AddButton();
-        button.interactable = from->button()->interactable;
-        for (ActionBinding binding : from->button()->onClick) {
+    const auto remap = [&](const std::vector<ActionBinding>& bindings) {
+        std::vector<ActionBinding> copied;
+        for (ActionBinding binding : bindings) {
             if (auto it = behaviours.find(binding.target); it != behaviours.end()) binding.target = it->second;
             if (binding.arg.object) {
                 if (auto it = made.find(binding.arg.object); it != made.end()) binding.arg.object = it->second;
             }
-            button.onClick.push_back(binding);
+            copied.push_back(binding);
         }
+        return copied;
+    };
+    for (const auto& [from, to] : made) {
+        to->onPress = remap(from->onPress);
+        to->onRelease = remap(from->onRelease);
+        if (!from->button()) continue;
+        Button& button = to->AddButton();
+        button.interactable = from->button()->interactable;
+        button.onClick = remap(from->button()->onClick);
     }
 
     GameObject* placed = nullptr;
@@ -344,6 +371,7 @@ void Engine::Release(GameObject& object)
     Walk(object, [&](GameObject& o) {
         for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
         if (pressed_ == &o) pressed_ = nullptr;
+        if (pressReceiver_ == &o) pressReceiver_ = nullptr;
     });
 }
 

@@ -37,6 +37,8 @@ public:
     void Frame(double dt, const PointerInput& input);
 
     double time() const { return time_; }
+    // The length of the frame being run, in seconds.
+    double frameTime() const { return frameTime_; }
     // Whether some object of the screen is moving and the screen must be drawn every frame.
     bool Animating() const;
     const std::string& sceneName() const { return sceneName_; }
@@ -80,6 +82,7 @@ private:
     Scheduler scheduler_;
     Pointer pointer_;
     GameObject* pressed_ = nullptr;
+    GameObject* pressReceiver_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
     std::string sceneName_;
@@ -88,6 +91,7 @@ private:
     bool firstSceneDone_ = false;
     std::function<void()> firstSceneStarted_;
     double time_ = 0;
+    double frameTime_ = 0;
 };
 
 }  // namespace tt

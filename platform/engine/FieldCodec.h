@@ -96,6 +96,21 @@ struct FieldCodec<PictureRef> {
     }
 };
 
+// An authored list of actions, run by code (a long-click button's, for one).
+struct ActionList {
+    std::vector<ActionBinding> bindings;
+    void Run() const { RunBindings(bindings); }
+};
+
+template <>
+struct FieldCodec<ActionList> {
+    static nlohmann::json Save(const ActionList& list);
+    static void Load(const nlohmann::json& j, ActionList& list, LoadContext& context)
+    {
+        list.bindings = context.ReadBindings(j);
+    }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static nlohmann::json Save(const std::vector<T>& values)

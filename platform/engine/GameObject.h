@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/AnimationClip.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
@@ -76,6 +77,10 @@ public:
     // Button component; taps on this object or any child of it press it.
     Button* button() const { return button_.get(); }
     Button& AddButton();
+
+    // Actions run when the pointer goes down on this object (or a child), and when that press ends.
+    std::vector<ActionBinding> onPress;
+    std::vector<ActionBinding> onRelease;
 
     // Behaviours, in the order the screen file lists them.
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace tt {
 
 class AudioClip;
 class GameObject;
+struct ActionBinding;
 
 class LoadContext {
 public:
@@ -22,6 +24,9 @@ public:
     virtual std::shared_ptr<const AudioClip> LoadClip(const std::string& name) = 0;
     // A JSON file of the content folder, such as "sounds.json"; fails when missing or malformed.
     virtual nlohmann::json ReadListFile(const std::string& relativePath) = 0;
+
+    // A list of bound actions, as a button's; fails on an unknown object, class, action or argument.
+    virtual std::vector<ActionBinding> ReadBindings(const nlohmann::json& bindings) = 0;
 
     // Raises the content error for the key being read.
     [[noreturn]] virtual void Fail(const std::string& problem) = 0;

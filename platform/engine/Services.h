@@ -5,8 +5,10 @@
 
 namespace tt {
 
+class AnalyticsService;
 class Clock;
 class EventSink;
+class LinkBook;
 class LinkOpener;
 class Log;
 class Mixer;
@@ -19,6 +21,9 @@ struct Services {
     Random& random;
     Log& log;
     LinkOpener& links;
+    // The links of the content's settings: the only ones controllers open.
+    LinkBook& linkBook;
+    AnalyticsService& analytics;
     Mixer& mixer;
     EventSink& events;
     Display display;

@@ -66,17 +66,19 @@ void TestContent::Clip(const std::string& name, double seconds) const
 }
 
 TestApp::TestApp(const std::filesystem::path& contentRoot, const BehaviourRegistry& registry, std::uint64_t seed,
-                 std::filesystem::path prefsFile, std::int64_t utcStart)
+                 std::filesystem::path prefsFile, std::int64_t utcStart, Display display)
     : log_(logText_, events_),
       prefs_(SqlitePreferenceStore::Open(prefsFile.empty() ? prefsDir_.Path() / "prefs.sqlite3" : prefsFile, log_,
                                          events_)),
       clock_(utcStart),
       random_(seed),
       links_(log_, events_),
+      localAnalytics_(events_, false),
       content_(contentRoot, registry, clips_)
 {
-    engine_ = std::make_unique<Engine>(Services{*prefs_, clock_, random_, log_, links_, mixer_, events_, Display{}},
-                                       content_);
+    linkBook_ = std::make_unique<LinkBook>(content_.links(), links_, log_);
+    engine_ = std::make_unique<Engine>(
+        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, mixer_, events_, display}, content_);
     driver_ = std::make_unique<HeadlessDriver>(*engine_, clock_, mixer_, *prefs_, nullptr);
 }
 

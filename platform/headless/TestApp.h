@@ -7,6 +7,8 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/RecordingEventSink.h"
 #include "platform/services/RecordingLinkOpener.h"
@@ -42,7 +44,7 @@ class TestApp {
 public:
     // `prefsFile` empty: a store in a fresh temporary folder. `utcStart`: the clock at launch.
     TestApp(const std::filesystem::path& contentRoot, const BehaviourRegistry& registry, std::uint64_t seed = 1,
-            std::filesystem::path prefsFile = {}, std::int64_t utcStart = 638396640000000000);
+            std::filesystem::path prefsFile = {}, std::int64_t utcStart = 638396640000000000, Display display = {});
     ~TestApp();
 
     // Loads the first screen.
@@ -55,6 +57,8 @@ public:
     PreferenceStore& prefs() { return *prefs_; }
     RecordingEventSink& events() { return events_; }
     RecordingLinkOpener& links() { return links_; }
+    // What answers the analytics check; a test may put its own in before Start.
+    AnalyticsService* analytics = &localAnalytics_;
     VirtualClock& clock() { return clock_; }
     // What the log printed.
     std::string LogText() const { return logText_.str(); }
@@ -68,6 +72,17 @@ private:
     VirtualClock clock_;
     Random random_;
     RecordingLinkOpener links_;
+    std::unique_ptr<LinkBook> linkBook_;
+    LocalAnalyticsService localAnalytics_;
+    // Hands each check to whatever `analytics` points at when it is asked.
+    struct ForwardingAnalytics final : AnalyticsService {
+        AnalyticsService** target;
+        explicit ForwardingAnalytics(AnalyticsService** t) : target(t) {}
+        void CheckAndFixDependencies(std::function<void(const Answer&)> done) override
+        {
+            (*target)->CheckAndFixDependencies(std::move(done));
+        }
+    } analytics_{&analytics};
     Mixer mixer_;
     ClipCache clips_;
     ContentLibrary content_;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <mutex>
 
 namespace tt {
 
@@ -18,6 +19,8 @@ public:
 private:
     std::ostream& out_;
     std::function<double()> now_;
+    // The analytics answer may come from another thread.
+    std::mutex mutex_;
 };
 
 }  // namespace tt

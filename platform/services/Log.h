@@ -4,6 +4,7 @@
 #include "platform/services/EventSink.h"
 
 #include <iosfwd>
+#include <mutex>
 #include <string>
 
 namespace tt {
@@ -18,6 +19,8 @@ public:
 private:
     std::ostream* out_;
     EventSink* events_;
+    // The analytics answer may write its line from another thread.
+    std::mutex mutex_;
 };
 
 }  // namespace tt

@@ -1,0 +1,29 @@
+// A button that acts only after being held: its actions run every frame once the hold time is reached.
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/FieldCodec.h"
+
+namespace tt {
+
+class LongClickButton : public BehaviourOf<LongClickButton> {
+public:
+    static const ClassInfo& Table();
+
+    bool pointerDown = false;
+    float requiredHoldTime = 0;
+    ActionList onLongClick;
+    GameObject* pressHoldPanel = nullptr;
+    GameObject* fillImage = nullptr;
+
+    void OnFrame() override;
+    void PointerDown();
+    void PointerUp();
+
+private:
+    void Reset();
+    void RemovePressHoldPanel();
+    float pointerDownTimer = 0;
+};
+
+}  // namespace tt

@@ -1,0 +1,14 @@
+// The click-through marker; the engine's hit test looks for it by name.
+#include "app/MouseUIClickThrough.h"
+
+#include "platform/engine/ClassTable.h"
+
+namespace tt {
+
+const ClassInfo& MouseUIClickThrough::Table()
+{
+    static const ClassTable<MouseUIClickThrough> table("MouseUIClickThrough");
+    return table;
+}
+
+}  // namespace tt
