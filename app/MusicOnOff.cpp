@@ -52,7 +52,8 @@ void MusicOnOff::OnStart()
 void MusicOnOff::MusicSwitch()
 {
     PreferenceStore& prefs = engine().services().prefs;
-    MusicManager* music = MusicManager::Instance();
+    // Screens without a song of their own flip only the picture and the stored choice.
+    MusicManager* music = songName.empty() ? nullptr : MusicManager::Instance();
     if (prefs.GetInt(prefkeys::kMusicPref) == 1) {
         if (music) music->Pause(songName);
         Show(musicOff);

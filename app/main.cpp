@@ -1,5 +1,5 @@
 // The program: reads its flags, checks the content, then runs the app headless or in its window.
-#include "app/AppBehaviours.h"
+#include "app/AllBehaviours.h"
 #include "app/LaunchCounter.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
 
     // The content is checked whole before anything touches the preference store.
     tt::BehaviourRegistry registry;
-    tt::RegisterAppBehaviours(registry);
+    tt::RegisterAllBehaviours(registry);
     tt::ClipCache clips;
     std::unique_ptr<tt::ContentLibrary> content;
     try {

@@ -38,7 +38,9 @@ check "five launches count five" grep -q '"SessionCount":5' <<<"$prefs"
 check "music is on by default" grep -q '"MusicPref":1' <<<"$prefs"
 
 # The switch pauses and plays the menu's song and stores its choice; off stays off at the next launch.
-trace=$(printf 'wait 0.5\ntap MusicButton\nprefs\ntap MusicButton\nprefs\ntap MusicButton\n' |
+# The parents' welcome panel covers the menu at the first launch: start dismisses it.
+welcome='tap @MainMenuUIMngr.WelcomeParentsStart'
+trace=$(printf 'wait 0.5\n%s\ntap MusicButton\nprefs\ntap MusicButton\nprefs\ntap MusicButton\n' "$welcome" |
   run --prefs "$work/d.sqlite3" --trace - --clock 2023-12-30T00:00:00Z)
 check "ThemeSong plays at the menu's start" grep -q '"ev":"song","name":"ThemeSong","op":"play"' <<<"$trace"
 check "the switch pauses it" grep -q '"ev":"song","name":"ThemeSong","op":"pause"' <<<"$trace"
@@ -53,8 +55,8 @@ mkfifo "$fifo"
 run --prefs "$work/e.sqlite3" --script "$fifo" > "$work/e.out" &
 pid=$!
 exec 3>"$fifo"
-printf 'wait 0.5\ntap MusicButton\nframes 1\n' >&3
-for _ in $(seq 100); do [ "$(wc -l < "$work/e.out")" -ge 3 ] && break; sleep 0.05; done
+printf 'wait 0.5\n%s\ntap MusicButton\nframes 1\n' "$welcome" >&3
+for _ in $(seq 100); do [ "$(wc -l < "$work/e.out")" -ge 4 ] && break; sleep 0.05; done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 exec 3>&-

@@ -1,6 +1,6 @@
 // Start-up and drawing costs: cold start to the first drawn menu frame, and a software frame of the
 // menu alone and with ten floating balloons. Peak memory is printed at the end.
-#include "app/AppBehaviours.h"
+#include "app/AllBehaviours.h"
 #include "app/LaunchCounter.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
@@ -50,7 +50,7 @@ struct Launch {
 
     Launch()
     {
-        RegisterAppBehaviours(registry);
+        RegisterAllBehaviours(registry);
         content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
         content->CheckAll();
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);

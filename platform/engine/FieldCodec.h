@@ -96,6 +96,18 @@ struct FieldCodec<PictureRef> {
     }
 };
 
+template <>
+struct FieldCodec<Vec3> {
+    static nlohmann::json Save(const Vec3& v) { return {v.x, v.y, v.z}; }
+    static void Load(const nlohmann::json& j, Vec3& v, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+            context.Fail("expected three numbers");
+        }
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+};
+
 // An authored list of actions, run by code (a long-click button's, for one).
 struct ActionList {
     std::vector<ActionBinding> bindings;

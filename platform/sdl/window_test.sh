@@ -20,6 +20,9 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The parents' welcome panel covers the menu until it is dismissed once.
+echo "tap @MainMenuUIMngr.WelcomeParentsStart" | "$bin" --headless --content "$content" --prefs "$work/p.sqlite3" >/dev/null
+
 # System libraries behind the window keep a few allocations to the end; they are not the app's.
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --prefs "$work/p.sqlite3" \
   --trace "$work/trace.jsonl" 2>"$work/stderr" &

@@ -1,0 +1,18 @@
+// Every behaviour class of the app, from every folder.
+#include "app/AllBehaviours.h"
+
+#include "app/AppBehaviours.h"
+#include "flashcards/LetterSelect1.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "quizzes/Quiz1Mngr.h"
+
+namespace tt {
+
+void RegisterAllBehaviours(BehaviourRegistry& registry)
+{
+    RegisterAppBehaviours(registry);
+    registry.Add<LetterSelect1>();
+    registry.Add<Quiz1Mngr>();
+}
+
+}  // namespace tt

@@ -1,0 +1,125 @@
+// The number cards.
+#include "flashcards/LetterSelect1.h"
+
+#include "app/AudioManager.h"
+#include "app/UIManager_v2.h"
+#include "platform/engine/ClassTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace tt {
+
+const ClassInfo& LetterSelect1::Table()
+{
+    static const ClassTable<LetterSelect1> table = ClassTable<LetterSelect1>("LetterSelect1")
+                                                       .Authored("ABC", &LetterSelect1::ABC)
+                                                       .Field("Letters", &LetterSelect1::Letters)
+                                                       .Field("letterOrder", &LetterSelect1::letterOrder)
+                                                       .Field("selectedLetter", &LetterSelect1::selectedLetter)
+                                                       .Field("auto", &LetterSelect1::autoPlay)
+                                                       .Authored("autoButton", &LetterSelect1::autoButton)
+                                                       .Authored("stopAutoButton", &LetterSelect1::stopAutoButton)
+                                                       .Family("SelectLetter", 1, kCards, &LetterSelect1::SelectLetter)
+                                                       .Action("SelectNextLetter", &LetterSelect1::SelectNextLetter)
+                                                       .Action("SelectPreviousLetter", &LetterSelect1::SelectPreviousLetter)
+                                                       .Action("ChangeLetter", &LetterSelect1::ChangeLetter)
+                                                       .Action("ReadLetter", &LetterSelect1::ReadLetter)
+                                                       .Action("AutoPlay", &LetterSelect1::AutoPlay)
+                                                       .Action("StopAutoPlay", &LetterSelect1::StopAutoPlay);
+    return table;
+}
+
+void LetterSelect1::OnCreate()
+{
+    Letters.clear();
+    for (int n = 1; n <= kCards; ++n) Letters.push_back(std::to_string(n));
+}
+
+void LetterSelect1::OnStart()
+{
+    letterOrder = 0;
+    selectedLetter = Letters.front();
+    ShowCard();
+    // The first card is spoken once the screen's intro has had its time; no input block.
+    Invoke("ReadLetter", 3.5);
+}
+
+void LetterSelect1::ShowCard()
+{
+    GameObject* image = engine().Find("LetterImage");
+    if (image && letterOrder < static_cast<int>(ABC.size())) image->SetPicture(ABC[static_cast<std::size_t>(letterOrder)].name);
+}
+
+void LetterSelect1::UpdateLetter()
+{
+    // Changes by hand block input for a moment; automatic steps do not.
+    if (!autoPlay) {
+        if (GameObject* shell = engine().Find("UIMngr")) {
+            if (auto* ui = shell->Find<UIManager_v2>()) ui->WaitForAnswer("ChangeLetters");
+        }
+    }
+    selectedLetter = Letters[static_cast<std::size_t>(letterOrder)];
+    ShowCard();
+    Invoke("ReadLetter", 0.5);
+}
+
+void LetterSelect1::SelectLetter(int number)
+{
+    letterOrder = number - 1;
+    UpdateLetter();
+}
+
+void LetterSelect1::SelectNextLetter()
+{
+    letterOrder = letterOrder == kCards - 1 ? 0 : letterOrder + 1;
+    UpdateLetter();
+}
+
+void LetterSelect1::SelectPreviousLetter()
+{
+    letterOrder = letterOrder == 0 ? kCards - 1 : letterOrder - 1;
+    UpdateLetter();
+}
+
+void LetterSelect1::ChangeLetter(const std::string& inputLetter)
+{
+    // Any choice by hand ends automatic play, and drops the word it had queued.
+    if (autoPlay) {
+        StopAutoPlay();
+        CancelInvoke("ReadLetter");
+    }
+    for (int n = 1; n <= kCards; ++n) {
+        if (inputLetter == Letters[static_cast<std::size_t>(n - 1)]) {
+            SelectLetter(n);
+            return;
+        }
+    }
+    if (inputLetter == "Next") {
+        SelectNextLetter();
+    } else if (inputLetter == "Previous") {
+        SelectPreviousLetter();
+    }
+}
+
+void LetterSelect1::ReadLetter()
+{
+    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(selectedLetter);
+}
+
+void LetterSelect1::AutoPlay()
+{
+    autoPlay = true;
+    if (autoButton) autoButton->SetActive(false);
+    if (stopAutoButton) stopAutoButton->SetActive(true);
+    InvokeRepeating("SelectNextLetter", 0.5, 4);
+}
+
+void LetterSelect1::StopAutoPlay()
+{
+    autoPlay = false;
+    CancelInvoke("SelectNextLetter");
+    if (autoButton) autoButton->SetActive(true);
+    if (stopAutoButton) stopAutoButton->SetActive(false);
+}
+
+}  // namespace tt
