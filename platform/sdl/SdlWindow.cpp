@@ -155,9 +155,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         want.userdata = &mixer;
         impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
-    if (impl->audio) {
-        SDL_PauseAudioDevice(impl->audio, 0);
-    } else {
+    // The device stays paused until Run: the first screen adds its players before sound flows.
+    if (!impl->audio) {
         log.Write(std::string("no sound device, running silent: ") + SDL_GetError());
     }
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
@@ -170,6 +169,16 @@ SdlWindow::~SdlWindow() = default;
 void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating)
 {
     Impl& w = *impl_;
+    if (w.audio) SDL_PauseAudioDevice(w.audio, 0);
+    // The device is closed before the app's objects (and their players) go.
+    struct CloseAudio {
+        Impl& w;
+        ~CloseAudio()
+        {
+            if (w.audio) SDL_CloseAudioDevice(w.audio);
+            w.audio = 0;
+        }
+    } closeAudio{w};
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     for (;;) {

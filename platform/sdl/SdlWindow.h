@@ -31,7 +31,7 @@ public:
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }
 
-    // Runs frames until the window is closed. `advanceClock` moves the app's clock with each frame;
+    // Runs frames until the window is closed; sound flows only while it runs. `advanceClock` moves the app's clock with each frame;
     // `animating` says whether the screen is moving and must be drawn every frame.
     void Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating);
 
