@@ -53,15 +53,18 @@ shrink() {
 }
 
 # Runs one screen and photographs it; prints what went wrong and returns 1 on failure.
+# shoot SCREEN [PICTURE_NAME [COMMAND...]]: the commands run before the picture is taken.
 shoot() {
-    local name=$1
+    local scene=$1
+    local name=${2:-$1}
+    shift $(($# < 2 ? $# : 2))
     local png="$out/$name.png"
     local answers="$work/$name.answers" errors="$work/$name.stderr"
-    local commands=("wait 6" "screenshot $png" "quit")
+    local commands=("$@" "wait 6" "screenshot $png" "quit")
     rm -f "$png"
     printf '%s\n' "${commands[@]}" |
         timeout "$timeout_seconds" "$binary" --headless --content "$content" --prefs "$work/$name.prefs.sqlite3" \
-            --seed 1 --clock 2024-01-01T09:00:00Z --scene "$name" >"$answers" 2>"$errors"
+            --seed 1 --clock 2024-01-01T09:00:00Z --scene "$scene" >"$answers" 2>"$errors"
     local status=$?
     local problems=()
     if [ $status -eq 124 ]; then
@@ -109,16 +112,27 @@ fi
 shrinker=$(find_shrinker)
 [ -n "$shrinker" ] || echo "note: neither optipng nor pngcrush is installed; PNGs are left as drawn"
 
+# Every screen as it opens, and the menu once the parents have dismissed their welcome.
+shots=()
+for scene in "${scenes[@]}"; do shots+=("$(basename "$scene" .json)"); done
+[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
+
 failed=()
-for scene in "${scenes[@]}"; do
-    name=$(basename "$scene" .json)
-    if ! shoot "$name"; then
+for shot in "${shots[@]}"; do
+    IFS=: read -r scene name command <<<"$shot"
+    name=${name:-$scene}
+    if ! shoot "$scene" "$name" ${command:+"$command"}; then
         failed+=("$name")
         continue
     fi
     png="$out/$name.png"
     [ -n "$shrinker" ] && shrink "$shrinker" "$png"
     bytes=$(stat -c %s "$png")
+    # Still too big for the repository: a palette of 256 colours (pngquant) keeps it under the limit.
+    if [ "$bytes" -gt "$size_warning" ] && command -v pngquant >/dev/null 2>&1; then
+        pngquant --quality 85-100 --speed 1 --force --output "$png" -- "$png" >/dev/null 2>&1 || true
+        bytes=$(stat -c %s "$png")
+    fi
     if [ "$bytes" -gt "$size_warning" ]; then
         echo "warning: $png is $((bytes / 1024)) KB, over $((size_warning / 1024)) KB"
     fi
