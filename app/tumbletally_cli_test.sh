@@ -62,5 +62,23 @@ wait "$pid" 2>/dev/null
 exec 3>&-
 check "the write before kill -9 is kept" grep -q '"MusicPref":0' <<<"$("$bin" --print-prefs --prefs "$work/e.sqlite3")"
 
+# A store replaced by garbage is set aside, said once, and a fresh one used.
+head -c 4096 /dev/urandom > "$work/f.sqlite3"
+cp "$work/f.sqlite3" "$work/f.original"
+echo "prefs" | run --prefs "$work/f.sqlite3" > "$work/f.out" 2> "$work/f.err"
+check "a damaged store does not stop the app" grep -q '^ok {' "$work/f.out"
+check "the damaged store is kept aside, unchanged" cmp -s "$work/f.original" "$(ls "$work"/f.sqlite3.damaged-* | head -1)"
+check "one log line says so" test "$(grep -c 'damaged' "$work/f.err")" -eq 1
+
+# A broken screen file: one line naming the file and the key, exit 2, and no store.
+cp -r "$content" "$work/content"
+sed -i 's/"MusicOnOff.MusicSwitch"/"MusicOnOff.Fly"/' "$work/content/scenes/MainMenu.json"
+"$bin" --headless --content "$work/content" --prefs "$work/g.sqlite3" </dev/null 2> "$work/g.err"
+status=$?
+check "a broken screen file exits 2" test "$status" -eq 2
+check "its message is one line naming the file and key" \
+  bash -c "[ \$(wc -l < '$work/g.err') -eq 1 ] && grep -q 'MainMenu.json.*button\[0\].action.*Fly' '$work/g.err'"
+check "and no store is made" test ! -e "$work/g.sqlite3"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
