@@ -48,8 +48,10 @@ struct Launch {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenCapture> capture;
 
-    Launch()
+    // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
+    explicit Launch(bool welcomed = true)
     {
+        if (welcomed) prefs->SetInt("WelcomeParents", 1);
         RegisterAllBehaviours(registry);
         content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
         content->CheckAll();
@@ -70,7 +72,7 @@ struct Launch {
 void ColdStartToFirstMenuFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        Launch launch;
+        Launch launch(false);
         launch.Draw();
     }
 }
@@ -78,7 +80,7 @@ BENCHMARK(ColdStartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void MenuFrame(benchmark::State& state)
 {
-    Launch launch;
+    Launch launch(state.range(1) != 0);
     const int balloons = static_cast<int>(state.range(0));
     if (balloons > 0) {
         // Copies of the music button stand in for balloons: a picture each, spread over the screen.
@@ -93,7 +95,9 @@ void MenuFrame(benchmark::State& state)
     launch.Draw();
     for (auto _ : state) launch.Draw();
 }
-BENCHMARK(MenuFrame)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+// Arguments: balloons drawn over the menu; 1 for the usual menu, 0 for the first launch's, whose
+// welcome panel lays a translucent veil over the whole screen.
+BENCHMARK(MenuFrame)->Args({0, 1})->Args({10, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tt

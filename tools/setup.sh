@@ -10,6 +10,8 @@ packages=(
 )
 # The window test runs the real window under a virtual display.
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool); fi
+# The fuzz targets build with clang and its libFuzzer and sanitizer runtimes.
+if [ "${TT_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

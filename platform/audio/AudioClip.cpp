@@ -181,6 +181,20 @@ std::vector<float> DecodeStereo(const Bytes& bytes, const ByteRange& data, const
     return out;
 }
 
+// 16-bit samples as stereo, without a round trip through floats.
+std::vector<std::int16_t> CopyPcm16(const Bytes& bytes, const ByteRange& data, const WavFormat& format)
+{
+    const std::size_t frames = data.size / static_cast<std::size_t>(format.blockAlign);
+    std::vector<std::int16_t> out(frames * kMixChannels);
+    const std::uint8_t* p = bytes.data() + data.offset;
+    for (std::size_t i = 0; i < frames; ++i, p += format.blockAlign) {
+        const auto left = static_cast<std::int16_t>(ReadU16(p));
+        out[i * 2] = left;
+        out[i * 2 + 1] = format.channels == 2 ? static_cast<std::int16_t>(ReadU16(p + 2)) : left;
+    }
+    return out;
+}
+
 // Linear resampling of interleaved stereo to kMixRate. Output frame j sits at input position
 // j * rate / kMixRate; the position is kept as an exact fraction so long clips do not drift.
 std::vector<float> ResampleToMixRate(std::vector<float> in, std::uint32_t rate)
@@ -232,6 +246,10 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
     WavFormat format;
     if (std::string reason = ParseFormat(*bytes, chunks.fmt, format); !reason.empty()) {
         return Fail(path, reason, error);
+    }
+    // The content's own clips are 16-bit at the mix rate: they are copied as they are.
+    if (format.bits == 16 && format.rate == kMixRate && format.tag == kFormatPcm) {
+        return std::shared_ptr<const AudioClip>(new AudioClip(CopyPcm16(*bytes, chunks.data, format)));
     }
     std::vector<float> stereo = DecodeStereo(*bytes, chunks.data, format);
     return FromSamples(ResampleToMixRate(std::move(stereo), format.rate));
