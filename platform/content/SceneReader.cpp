@@ -23,8 +23,9 @@ const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale
 
 float Number(const nlohmann::json& j, LoadContext& context)
 {
-    if (!j.is_number()) context.Fail("expected a number");
-    return j.get<float>();
+    float value = 0;
+    FieldCodec<float>::Load(j, value, context);
+    return value;
 }
 
 // Two or three numbers; the third defaults to `z`.
@@ -104,7 +105,12 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
     if (spec.contains("scale")) {
         KeyScope scope(*this, "scale");
         const nlohmann::json& s = spec["scale"];
-        object->scale = s.is_number() ? Vec3{s.get<float>(), s.get<float>(), 1} : Vector(s, 1, *this);
+        if (s.is_number()) {
+            const float uniform = Number(s, *this);
+            object->scale = {uniform, uniform, 1};
+        } else {
+            object->scale = Vector(s, 1, *this);
+        }
     }
     if (spec.contains("rotation")) {
         KeyScope scope(*this, "rotation");

@@ -114,6 +114,9 @@ TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
          {"badsounds.json", "[1].clip", "missing", "object \"S\""}},
         {"sound entry without loop", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "beep", "volume": 1, "pitch": 1}]}}]}]})",
          {"object \"S\"", "AudioManager.sounds[0].loop", "missing"}},
+        {"a number past a float", R"({"objects": [{"name": "A", "scale": 1e300}]})", {"object \"A\"", "\"scale\"", "too large"}},
+        {"a whole number past 32 bits", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 4294967296}}]}]})",
+         {"\"Probe.count\"", "2147483647"}},
         {"clip name leaving the folder", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "../../etc/x", "volume": 1, "pitch": 1, "loop": false}]}}]}]})",
          {"sounds[0].clip", "not a clip name"}},
     };

@@ -1,6 +1,9 @@
 // Reading and checking the authored animation clips.
 #include "platform/engine/ClipLibrary.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/engine/ContentError.h"
 
 
@@ -104,6 +107,8 @@ private:
         std::vector<double> numbers;
         for (const auto& item : json) {
             if (!item.is_number()) Fail(key, "every part of a key must be a number");
+            // Values are kept as floats: larger ones would not survive the conversion.
+            if (!(std::abs(item.get<double>()) <= std::numeric_limits<float>::max())) Fail(key, "a number too large");
             numbers.push_back(item.get<double>());
         }
         if (kind.channel == Channel::Opacity && (numbers[1] < 0 || numbers[1] > 1)) {

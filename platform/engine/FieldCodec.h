@@ -4,6 +4,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -37,7 +40,11 @@ struct FieldCodec<int> {
     static void Load(const nlohmann::json& j, int& value, LoadContext& context)
     {
         if (!j.is_number_integer()) context.Fail("expected a whole number");
-        value = j.get<int>();
+        // Read wide first: a number past the 32-bit range is an error, not a wrapped value.
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                                                 : j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) context.Fail("a whole number from -2147483648 to 2147483647");
+        value = static_cast<int>(j.get<std::int64_t>());
     }
 };
 
@@ -47,7 +54,9 @@ struct FieldCodec<float> {
     static void Load(const nlohmann::json& j, float& value, LoadContext& context)
     {
         if (!j.is_number()) context.Fail("expected a number");
-        value = j.get<float>();
+        const double wide = j.get<double>();
+        if (!(std::abs(wide) <= std::numeric_limits<float>::max())) context.Fail("a number too large");
+        value = static_cast<float>(wide);
     }
 };
 
