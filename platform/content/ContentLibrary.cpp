@@ -120,7 +120,7 @@ nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const
     if (!in) throw ContentError(file, "", "", "missing or unreadable");
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
         throw ContentError(file, "", "", std::string("malformed JSON: ") + error.what());
     }
 }

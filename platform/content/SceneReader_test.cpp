@@ -79,6 +79,7 @@ TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
     };
     const std::vector<Case> cases = {
         {"malformed JSON", R"({"objects": [)", {"Test.json", "malformed JSON"}},
+        {"a number past a double", R"({"objects": [{"name": "A", "scale": 1e400}]})", {"Test.json", "malformed JSON"}},
         {"unknown top key", R"({"objects": [], "extra": 1})", {"Test.json", "\"extra\"", "unknown key"}},
         {"object without a name", R"({"objects": [{"active": true}]})", {"\"name\"", "needs a name"}},
         {"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"object \"A\"", "\"colour\""}},

@@ -92,7 +92,10 @@ bool ParseTarget(const std::string& raw, Target* target, std::string* error)
     if (const std::size_t comma = text.find(','); comma != std::string::npos) {
         double x = 0;
         double y = 0;
-        if (ParseNumber(Trim(text.substr(0, comma)), &x) && ParseNumber(Trim(text.substr(comma + 1)), &y)) {
+        // A point far off any screen is still a point, but it must fit the float it becomes.
+        constexpr double kFarthest = 1e9;
+        if (ParseNumber(Trim(text.substr(0, comma)), &x) && ParseNumber(Trim(text.substr(comma + 1)), &y) &&
+            std::abs(x) <= kFarthest && std::abs(y) <= kFarthest) {
             target->kind = Target::Kind::Point;
             target->x = static_cast<float>(x);
             target->y = static_cast<float>(y);

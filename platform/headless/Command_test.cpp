@@ -62,6 +62,9 @@ TEST(CommandTest, TargetsAreObjectsActionsOrPoints)
     EXPECT_EQ(t.kind, Target::Kind::Object);
     EXPECT_EQ(t.name, "Balloon 1");
 
+    ASSERT_TRUE(ParseTarget("1e300,5", &t, &error));
+    EXPECT_EQ(t.kind, Target::Kind::Object) << "a point must fit a float";
+
     ASSERT_TRUE(ParseTarget("a,b", &t, &error));
     EXPECT_EQ(t.kind, Target::Kind::Object) << "a name with a comma is still a name";
 
