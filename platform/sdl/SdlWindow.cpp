@@ -123,6 +123,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to drivers that show nothing; a window nobody sees is no window.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "dummy" || driver == "offscreen" || driver == "evdev") && !(asked && driver == asked)) {
+        SDL_Quit();
+        *error = "no display to open a window on (video driver \"" + driver + "\")";
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
     IMG_Init(IMG_INIT_PNG);
