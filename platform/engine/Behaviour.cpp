@@ -3,16 +3,8 @@
 
 #include "platform/engine/Engine.h"
 
-#include <stdexcept>
 
 namespace tt {
-
-void Behaviour::Run(const std::string& action)
-{
-    const ActionEntry* entry = Info().FindAction(action);
-    if (!entry) throw std::logic_error(Info().name + " has no action \"" + action + "\"");
-    entry->call(*this, ActionArg{});
-}
 
 void Behaviour::Invoke(const std::string& action, double delay)
 {

@@ -28,9 +28,6 @@ public:
     Engine& engine() const { return *engine_; }
     bool started() const { return started_; }
 
-    // Runs one of this class's actions by name.
-    void Run(const std::string& action);
-
 protected:
     // Named delayed actions of this behaviour; they end with it.
     void Invoke(const std::string& action, double delay);
