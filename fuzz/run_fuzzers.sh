@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target over a copy of its seed folder for a while; fails on any crash, leak or timeout.
 # Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS   (BUILD_DIR configured with -DTT_FUZZ=ON)
-# The targets run side by side, so the whole run takes about SECONDS.
+# The targets run side by side, so the whole run takes about SECONDS. TT_FUZZ_SEED fixes libFuzzer's
+# seed, so that a bounded run in the test suite explores the same way each time.
 set -uo pipefail
 
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
@@ -26,6 +27,7 @@ fuzz_one() {
                  -artifact_prefix="$dir/artifacts/")
   local dict="$here/${target#fuzz_}.dict"
   [ -f "$dict" ] && options+=(-dict="$dict")
+  [ -n "${TT_FUZZ_SEED:-}" ] && options+=(-seed="$TT_FUZZ_SEED")
   # The work folder is also the temporary folder, so nothing lands in the repository or outlives the run.
   (cd "$dir" && TMPDIR="$dir" "$program" "${options[@]}" "$dir/corpus") >"$dir/log.txt" 2>&1
   echo $? >"$dir/status.txt"
