@@ -1,0 +1,112 @@
+// The built content provides every sound, song, clip and object that the code asks for by name.
+#include "app/AllBehaviours.h"
+#include "app/AudioManager.h"
+#include "app/MusicOnOff.h"
+#include "app/UIManager_v2.h"
+#include "platform/audio/ClipCache.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/ContentError.h"
+#include "platform/engine/GameObject.h"
+#include "platform/headless/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace tt {
+namespace {
+
+std::filesystem::path BuiltContent()
+{
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    return dir ? dir : "content";
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    ContentTest() { RegisterAllBehaviours(registry); }
+
+    std::vector<std::string> Names(const std::string& listFile)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : library->ReadJson(listFile)) names.push_back(entry["name"].get<std::string>());
+        return names;
+    }
+
+    BehaviourRegistry registry;
+    ClipCache clips;
+    std::unique_ptr<ContentLibrary> library = std::make_unique<ContentLibrary>(BuiltContent(), registry, clips);
+};
+
+TEST_F(ContentTest, EveryScreenFileLoads)
+{
+    try {
+        library->CheckAll();
+    } catch (const ContentError& error) {
+        FAIL() << error.what();
+    }
+}
+
+TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
+{
+    const std::vector<std::string> sounds = Names("sounds.json");
+    const std::set<std::string> have(sounds.begin(), sounds.end());
+    std::vector<std::string> wanted = {"Click", "blink"};
+    for (int n = 1; n <= 10; ++n) wanted.push_back("FindTheNumber" + std::to_string(n));
+    for (int n = 1; n <= 6; ++n) wanted.push_back("RightAnswer" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) wanted.push_back("RightAnswer_NextQuestion" + std::to_string(n));
+    for (int n = 1; n <= 4; ++n) wanted.push_back("WrongAnswer" + std::to_string(n));
+    for (const char* screen : {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2", "Sequence", "Game1",
+                               "Game2", "Tracing", "Type"}) {
+        wanted.push_back(screen);  // the menu speaks each category's name
+        if (const UIManager_v2::Intro* intro = UIManager_v2::IntroFor(screen)) wanted.push_back(intro->sound);
+    }
+    for (const std::string& name : wanted) EXPECT_TRUE(have.count(name)) << "no sound named \"" << name << "\"";
+
+    // The number reader plays positions 1 to 20 directly, and the shell stops position 123.
+    ASSERT_GE(sounds.size(), 124u);
+    for (int n = 0; n <= 20; ++n) EXPECT_EQ(sounds[static_cast<std::size_t>(n)], std::to_string(n)) << "position " << n;
+}
+
+TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
+{
+    const std::vector<std::string> songs = Names("songs.json");
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence"}) {
+        const std::string song = MusicOnOff::SongForScene(screen);
+        EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
+    }
+}
+
+TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
+{
+    for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
+                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger"}) {
+        EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
+    }
+}
+
+TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
+{
+    struct Case {
+        std::string screen;
+        std::vector<std::string> objects;
+    };
+    const std::vector<Case> cases = {
+        {"MainMenu", {"MenuMngr", "MusicButton"}},
+        {"Counting", {"UIMngr", "LetterImage", "HomeButton"}},
+        {"Quiz1", {"UIMngr", "HomeButton"}},
+    };
+    for (const Case& c : cases) {
+        TestApp app(BuiltContent(), registry);
+        ASSERT_TRUE(app.Start(c.screen)) << app.LogText();
+        app.RunFor(10);
+        for (const std::string& name : c.objects) EXPECT_NE(app.engine().Find(name), nullptr) << c.screen << ": " << name;
+        EXPECT_TRUE(app.events().Named("sound.missing").empty()) << c.screen << " asked for a sound the list lacks";
+        EXPECT_EQ(app.LogText(), "") << c.screen;
+    }
+}
+
+}  // namespace
+}  // namespace tt
