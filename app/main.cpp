@@ -12,7 +12,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
-#include "platform/services/AnalyticsService.h"
+#include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"

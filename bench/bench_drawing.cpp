@@ -8,7 +8,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/services/AnalyticsService.h"
+#include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"

@@ -7,7 +7,8 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "platform/services/AnalyticsService.h"
+#include "platform/headless/TestContent.h"
+#include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/RecordingEventSink.h"
@@ -23,22 +24,6 @@
 namespace tt {
 
 class PreferenceStore;
-
-// A content folder in a temporary directory: screens, list files, pictures and clips.
-class TestContent {
-public:
-    TestContent();
-    const std::filesystem::path& root() const { return dir_.Path(); }
-
-    void Scene(const std::string& name, const std::string& json) const;
-    void File(const std::string& relativePath, const std::string& text) const;
-    void Picture(const std::string& name) const;
-    // A clip at audio/NAME.wav: a quiet tone lasting `seconds`.
-    void Clip(const std::string& name, double seconds = 0.5) const;
-
-private:
-    TempDir dir_;
-};
 
 class TestApp {
 public:

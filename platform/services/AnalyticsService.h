@@ -1,14 +1,10 @@
-// The analytics service's start-up check, as the app sees it. The app's own stand-in collects
-// nothing: it only answers that its dependencies are there.
+// The analytics service's start-up check, as the app sees it.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace tt {
-
-class EventSink;
 
 class AnalyticsService {
 public:
@@ -24,20 +20,6 @@ public:
     // Checks the service's dependencies and fixes what it can; `done` runs later, possibly on
     // another thread.
     virtual void CheckAndFixDependencies(std::function<void(const Answer&)> done) = 0;
-};
-
-class LocalAnalyticsService final : public AnalyticsService {
-public:
-    // With `onThread`, the answer comes from a thread of its own, as a real service's may.
-    LocalAnalyticsService(EventSink& events, bool onThread);
-    ~LocalAnalyticsService() override;
-
-    void CheckAndFixDependencies(std::function<void(const Answer&)> done) override;
-
-private:
-    EventSink& events_;
-    bool onThread_;
-    std::thread worker_;
 };
 
 }  // namespace tt

@@ -1,5 +1,5 @@
 // The app's own analytics stand-in.
-#include "platform/services/AnalyticsService.h"
+#include "platform/services/LocalAnalyticsService.h"
 
 #include "platform/services/EventSink.h"
 
