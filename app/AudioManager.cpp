@@ -16,6 +16,11 @@ const ClassInfo& AudioManager::Table()
 
 AudioManager* AudioManager::Instance() { return LiveInstance<AudioManager>::Get(); }
 
+void AudioManager::Say(const std::string& name)
+{
+    if (AudioManager* sounds = Instance()) sounds->Play(name);
+}
+
 AudioManager::~AudioManager() { LiveInstance<AudioManager>::Release(*this); }
 
 void AudioManager::OnCreate()

@@ -14,6 +14,8 @@ public:
     static const ClassInfo& Table();
     // The live registry, or null before the first one is created.
     static AudioManager* Instance();
+    // Plays a sound by name on the live registry; nothing when there is none yet.
+    static void Say(const std::string& name);
 
     ~AudioManager() override;
 

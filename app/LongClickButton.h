@@ -13,8 +13,8 @@ public:
     bool pointerDown = false;
     float requiredHoldTime = 0;
     ActionList onLongClick;
-    GameObject* pressHoldPanel = nullptr;
-    GameObject* fillImage = nullptr;
+    ObjectRef pressHoldPanel;
+    ObjectRef fillImage;
 
     void OnFrame() override;
     void PointerDown();

@@ -13,15 +13,15 @@ public:
     // The delay before a category's screen opens: long enough for its name to be spoken.
     static double LoadDelay(const std::string& sceneName);
 
-    GameObject* swipingFinger = nullptr;
-    GameObject* initiationCover = nullptr;
-    GameObject* popUpBackGround = nullptr;
-    GameObject* promoteOtherAppsPanel = nullptr;
-    GameObject* promoteOtherAppsFinalButton = nullptr;
-    GameObject* welcomeParentsPanel = nullptr;
-    GameObject* ratePanel = nullptr;
+    ObjectRef swipingFinger;
+    ObjectRef initiationCover;
+    ObjectRef popUpBackGround;
+    ObjectRef promoteOtherAppsPanel;
+    ObjectRef promoteOtherAppsFinalButton;
+    ObjectRef welcomeParentsPanel;
+    ObjectRef ratePanel;
     // The grown-ups' panel behind the parental gate.
-    GameObject* parentsCorner = nullptr;
+    ObjectRef parentsCorner;
 
     void OnCreate() override;
     void OnStart() override;

@@ -21,7 +21,7 @@ public:
     void MusicSwitch();
 
 private:
-    GameObject* image = nullptr;
+    ObjectRef image;
     std::string sceneName;
     std::string songName;
     void Show(const PictureRef& picture);

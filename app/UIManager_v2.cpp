@@ -77,6 +77,12 @@ const UIManager_v2::Intro* UIManager_v2::IntroFor(const std::string& scene)
     return nullptr;
 }
 
+UIManager_v2* UIManager_v2::OnScreen(const Engine& engine)
+{
+    const GameObject* shell = engine.Find("UIMngr");
+    return shell ? shell->Find<UIManager_v2>() : nullptr;
+}
+
 void UIManager_v2::OnCreate() { initiationComplete = false; }
 
 void UIManager_v2::OnStart()

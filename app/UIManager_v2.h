@@ -19,9 +19,11 @@ public:
     };
     // The intro of a screen, or null for a screen without one.
     static const Intro* IntroFor(const std::string& sceneName);
+    // The shell of the running screen: the one on the object named "UIMngr", or null.
+    static UIManager_v2* OnScreen(const Engine& engine);
 
     bool initiationComplete = false;
-    GameObject* initiationCover = nullptr;
+    ObjectRef initiationCover;
 
     void OnCreate() override;
     void OnStart() override;

@@ -19,8 +19,8 @@ public:
     int letterOrder = 0;
     std::string selectedLetter;
     bool autoPlay = false;
-    GameObject* autoButton = nullptr;
-    GameObject* stopAutoButton = nullptr;
+    ObjectRef autoButton;
+    ObjectRef stopAutoButton;
 
     void OnCreate() override;
     void OnStart() override;

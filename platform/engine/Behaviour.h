@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/ClassInfo.h"
+#include "platform/engine/ObjectRef.h"
 
 #include <string>
 

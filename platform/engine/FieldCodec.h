@@ -88,6 +88,24 @@ struct FieldCodec<GameObject*> {
 };
 
 template <>
+struct FieldCodec<ObjectRef> {
+    static nlohmann::json Save(const ObjectRef& value)
+    {
+        const GameObject* object = value.get();
+        return object ? nlohmann::json(object->name()) : nlohmann::json(nullptr);
+    }
+    static void Load(const nlohmann::json& j, ObjectRef& value, LoadContext& context)
+    {
+        if (j.is_null()) {
+            value = nullptr;
+            return;
+        }
+        if (!j.is_string()) context.Fail("expected an object name");
+        value = context.ResolveObject(j.get<std::string>());
+    }
+};
+
+template <>
 struct FieldCodec<PictureRef> {
     static nlohmann::json Save(const PictureRef& value)
     {

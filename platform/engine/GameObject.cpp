@@ -11,9 +11,17 @@
 
 namespace tt {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)), anchor_(std::make_shared<ObjectAnchor>(ObjectAnchor{this})) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { anchor_->object = nullptr; }
+
+ObjectRef::ObjectRef(GameObject* object) : anchor_(object ? object->anchor() : nullptr) {}
+
+GameObject* ObjectRef::get() const
+{
+    GameObject* object = target();
+    return object && !object->pendingDestroy ? object : nullptr;
+}
 
 std::string GameObject::Path() const
 {

@@ -3,6 +3,7 @@
 
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
@@ -106,6 +107,9 @@ public:
     // Set while the object waits for removal at the end of the frame.
     bool pendingDestroy = false;
 
+    // What references to this object share with it (see ObjectRef).
+    const std::shared_ptr<ObjectAnchor>& anchor() const { return anchor_; }
+
     // Authored construction, without reporting any event.
     void InitActive(bool active) { active_ = active; }
     void InitPicture(std::string picture, float fill);
@@ -126,6 +130,7 @@ private:
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::unique_ptr<Animator> animator_;
     EventSink* events_ = nullptr;
+    std::shared_ptr<ObjectAnchor> anchor_;
 };
 
 }  // namespace tt

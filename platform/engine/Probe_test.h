@@ -37,7 +37,7 @@ public:
         return log;
     }
 
-    GameObject* other = nullptr;
+    ObjectRef other;
     PictureRef picture;
     int count = 0;
     float speed = 0;
