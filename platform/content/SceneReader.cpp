@@ -263,6 +263,7 @@ std::vector<ActionBinding> SceneReader::ReadBindings(const nlohmann::json& bindi
         for (const GameObject* o = target; o; o = o->parent()) {
             for (const auto& carried : o->behaviours()) {
                 if (carried->Info().removesLaterCopies) {
+                    key = base + ".target";
                     Fail("object \"" + o->name() + "\" carries " + carried->Info().name +
                          ", which removes itself on every screen but the first; bind to a controller that reaches it instead");
                 }
