@@ -275,7 +275,7 @@ TEST(Quiz2Screen, TenRightAnswersAreDescribedPraisedAndClosedAtTheirTimes)
     std::string lastPraise, lastClosing;
     std::vector<int> closed;
     for (int answer = 1; answer <= 10; ++answer) {
-        const Quiz2Mngr& quiz = *app.engine().Find("QuizMngr")->Find<Quiz2Mngr>();
+        const Quiz2Mngr& quiz = *app.engine().Find("PictureQuizMngr")->Find<Quiz2Mngr>();
         const std::string asked = quiz.selectedLetter;
         const auto heard = SoundsAfter(app, "tap @Quiz2Mngr.CheckOption" + std::to_string(quiz.letterOrderInOptions), 5);
         ASSERT_GE(heard.size(), 2u) << "answer " << answer;
