@@ -14,6 +14,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -25,8 +26,10 @@ constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1080;
 // The longest sleep while nothing moves: the app still runs its due actions on time.
 constexpr double kLongestIdleWait = 0.25;
-// A frame longer than this (a stall, a suspended laptop) counts as this long.
-constexpr double kLongestFrame = 0.1;
+// Time that passed in one go (a sleep, a stall, a suspended laptop) is run as steps of at most
+// this, so that animations do not jump and every due action still comes in its turn; none of
+// it is dropped, as every delay is a promise to a waiting child.
+constexpr double kLongestStep = 0.1;
 
 void FeedMixer(void* userdata, Uint8* stream, int bytes)
 {
@@ -47,6 +50,8 @@ struct SdlWindow::Impl {
     SDL_FingerID primaryFinger = 0;
     bool fingerIsPrimary = false;
     std::vector<float> silentBuffer;
+    // The part of a sample that the last silent mix left over.
+    double silentSamples = 0;
 
     ~Impl()
     {
@@ -197,7 +202,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             const double due = engine.scheduler().NextDue();
             double wait = kLongestIdleWait;
             if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
-            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000)) != 0;
+            // Rounded up, so that the frame after the wake-up finds the action due.
+            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
         } else {
             haveEvent = SDL_PollEvent(&e) != 0;
         }
@@ -211,18 +217,24 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
+        double elapsed = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
-        if (w.audio) SDL_LockAudioDevice(w.audio);
-        advanceClock(dt);
-        engine.Frame(dt, w.input);
-        if (w.audio) SDL_UnlockAudioDevice(w.audio);
-        if (!w.audio) {
-            // No sound card: players still move on with time, so sounds end when they should.
-            const int frames = static_cast<int>(dt * kMixRate);
-            w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
-            if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
-        }
+        do {
+            const double dt = std::min(elapsed, kLongestStep);
+            elapsed -= dt;
+            if (w.audio) SDL_LockAudioDevice(w.audio);
+            advanceClock(dt);
+            engine.Frame(dt, w.input);
+            if (w.audio) SDL_UnlockAudioDevice(w.audio);
+            if (!w.audio) {
+                // No sound card: players still move on with time, so sounds end when they should.
+                w.silentSamples += dt * kMixRate;
+                const int frames = static_cast<int>(w.silentSamples);
+                w.silentSamples -= frames;
+                w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
+                if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
+            }
+        } while (elapsed > 0);
 
         if (dirty_ || animating()) {
             dirty_ = false;
