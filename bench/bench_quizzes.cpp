@@ -15,7 +15,7 @@ void PictureQuizOptions(benchmark::State& state)
     int asked = 0;
     for (auto _ : state) {
         asked = (asked + 3) % Quiz2Mngr::kItems;
-        benchmark::DoNotOptimize(DrawDistractors(random, asked, random.Range(1, Quiz2Mngr::kOptions)));
+        benchmark::DoNotOptimize(Quiz2Mngr::DrawDistractors(random, asked, random.Range(1, Quiz2Mngr::kOptions)));
     }
 }
 BENCHMARK(PictureQuizOptions);
@@ -29,9 +29,9 @@ void SequenceRun(benchmark::State& state)
     int missing = 0;
     for (auto _ : state) {
         slot = slot % SequenceMngr::kSlots + 1;
-        missing = DrawMissingPosition(random, slot, missing);
-        const auto run = RunPositions(slot, missing);
-        benchmark::DoNotOptimize(DrawBalloons(random, run, missing, random.Range(1, SequenceMngr::kBalloons)));
+        missing = SequenceMngr::DrawMissingPosition(random, slot, missing);
+        const auto run = SequenceMngr::RunPositions(slot, missing);
+        benchmark::DoNotOptimize(SequenceMngr::DrawBalloons(random, run, missing, random.Range(1, SequenceMngr::kBalloons)));
     }
 }
 BENCHMARK(SequenceRun);

@@ -52,7 +52,6 @@ const ClassInfo& Quiz2Mngr::Table()
             .Field("yay2", &Quiz2Mngr::yay2)
             .Field("nay", &Quiz2Mngr::nay)
             .Field("i", &Quiz2Mngr::i)
-            .Field("answerTaken", &Quiz2Mngr::answerTaken)
             .Action("PrepareNewQuestion", &Quiz2Mngr::PrepareNewQuestion)
             .Action("ReadObject", &Quiz2Mngr::ReadObject)
             .Family("CheckOption", 1, kOptions, &Quiz2Mngr::CheckOption)
@@ -85,15 +84,15 @@ void Quiz2Mngr::PrepareNewQuestion()
     letterOrderInOptions = random.Range(1, kOptions);
     const std::array<int, kOptions> dealt = DrawDistractors(random, letterOrderInString, letterOrderInOptions);
     for (int option = 1; option <= kOptions; ++option) Fill(option, dealt[static_cast<std::size_t>(option - 1)]);
-    answerTaken = false;
 }
 
 void Quiz2Mngr::ReadObject() { AudioManager::Say("describer" + selectedLetter); }
 
 void Quiz2Mngr::CheckOption(int option)
 {
-    // Two presses in one frame, or a tap while the answer shows, must not count the answer twice.
-    if (answerTaken) return;
+    // A right answer is taken once: a second press in the same frame (two fingers), or any tap
+    // while the answer shows, finds the next question already on its way and does nothing.
+    if (IsInvoking("PrepareNewQuestion")) return;
     if (Option(option).letter == selectedLetter) {
         Congrats();
     } else {
@@ -103,7 +102,6 @@ void Quiz2Mngr::CheckOption(int option)
 
 void Quiz2Mngr::Congrats()
 {
-    answerTaken = true;
     if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("Right_Quiz2");
     Invoke("PrepareNewQuestion", kNextQuestionAfter);
     ReadObject();
@@ -154,16 +152,16 @@ void Quiz2Mngr::Fill(int option, int position)
     }
 }
 
-std::array<int, Quiz2Mngr::kOptions> DrawDistractors(Random& random, int asked, int answerOption)
+std::array<int, Quiz2Mngr::kOptions> Quiz2Mngr::DrawDistractors(Random& random, int asked, int answerOption)
 {
-    std::array<int, Quiz2Mngr::kOptions> dealt{};
+    std::array<int, kOptions> dealt{};
     dealt.fill(-1);
     dealt[static_cast<std::size_t>(answerOption - 1)] = asked;
     for (int& position : dealt) {
         if (position != -1) continue;
         const auto taken = [&](int drawn) { return std::find(dealt.begin(), dealt.end(), drawn) != dealt.end(); };
-        int drawn = random.Range(0, Quiz2Mngr::kItems - 1);
-        while (taken(drawn)) drawn = random.Range(0, Quiz2Mngr::kItems - 1);
+        int drawn = random.Range(0, kItems - 1);
+        while (taken(drawn)) drawn = random.Range(0, kItems - 1);
         position = drawn;
     }
     return dealt;

@@ -18,6 +18,11 @@ public:
     static constexpr int kItems = 10;
     static constexpr int kOptions = 4;
 
+    // The positions shown on options 1 to 4: `asked` on `answerOption`, the others filled in
+    // ascending order, each drawn from 0 to 9 again while it repeats the asked position or one
+    // already dealt. Four different positions.
+    static std::array<int, kOptions> DrawDistractors(Random& random, int asked, int answerOption);
+
     // Authored: set by the screen file.
     int letterOrderInString = 0;
     ObjectRef objectInQuestion;
@@ -45,8 +50,6 @@ public:
     int yay2 = 0;
     int nay = 0;
     int i = 0;
-    // The open question's right answer has been taken; later taps wait for the next question.
-    bool answerTaken = false;
 
     void OnStart() override;
 
@@ -68,10 +71,5 @@ private:
     OptionView Option(int option);
     void Fill(int option, int position);
 };
-
-// The positions shown on options 1 to 4: `asked` on `answerOption`, the others filled in
-// ascending order, each drawn from 0 to 9 again while it repeats the asked position or one
-// already dealt. Four different positions.
-std::array<int, Quiz2Mngr::kOptions> DrawDistractors(Random& random, int asked, int answerOption);
 
 }  // namespace tt

@@ -144,7 +144,7 @@ TEST(Quiz2Distractors, FourDifferentNumbersWithTheAnswerWhereItWasDrawn)
         Random random(seed);
         for (int answerOption = 1; answerOption <= 4; ++answerOption) {
             for (int asked = 0; asked < 10; ++asked) {
-                const auto dealt = DrawDistractors(random, asked, answerOption);
+                const auto dealt = Quiz2Mngr::DrawDistractors(random, asked, answerOption);
                 EXPECT_EQ(dealt[static_cast<std::size_t>(answerOption - 1)], asked);
                 EXPECT_EQ(std::set<int>(dealt.begin(), dealt.end()).size(), 4u) << "seed " << seed;
                 for (int position : dealt) EXPECT_TRUE(position >= 0 && position <= 9) << position;
@@ -169,7 +169,7 @@ TEST(Quiz2Distractors, TheOtherOptionsAreFilledInAscendingOrderRedrawingRepeats)
     };
     for (const Case& c : cases) {
         ScriptedRandom random(c.draws);
-        EXPECT_EQ(DrawDistractors(random, c.asked, c.answerOption), c.dealt) << "answer on " << c.answerOption;
+        EXPECT_EQ(Quiz2Mngr::DrawDistractors(random, c.asked, c.answerOption), c.dealt) << "answer on " << c.answerOption;
         EXPECT_TRUE(random.used()) << "answer on " << c.answerOption << ": a repeat was not drawn again";
     }
 }

@@ -24,7 +24,7 @@ constexpr int kRetryPrompts = 4;
 
 // Per slot of the "?": the positions the missing number may take. The run is the missing
 // position and its neighbours, so slot 1 leaves room for two after it, slot 3 for two before.
-constexpr std::array<MissingRange, SequenceMngr::kSlots> kMissingRanges = {{
+constexpr std::array<SequenceMngr::MissingRange, SequenceMngr::kSlots> kMissingRanges = {{
     {0, 7},
     {1, 8},
     {2, 9},
@@ -68,7 +68,6 @@ const ClassInfo& SequenceMngr::Table()
             .Field("yay", &SequenceMngr::yay)
             .Field("nay", &SequenceMngr::nay)
             .Field("i", &SequenceMngr::i)
-            .Field("answerTaken", &SequenceMngr::answerTaken)
             .Action("PrepareNewQuestion", &SequenceMngr::PrepareNewQuestion)
             .Family("CheckOption", 1, kBalloons, &SequenceMngr::CheckOption)
             .Action("Congrats", &SequenceMngr::Congrats)
@@ -127,13 +126,13 @@ void SequenceMngr::PrepareNewQuestion()
         view.frame->SetLocalPosition(view.start);
         view.frame->PlayClip("FloatingBaloon" + std::to_string(balloon));
     }
-    answerTaken = false;
 }
 
 void SequenceMngr::CheckOption(int balloon)
 {
-    // Two presses in one frame, or a tap while the answer shows, must not count the answer twice.
-    if (answerTaken) return;
+    // A right answer is taken once: a second press in the same frame (two fingers), or any tap
+    // while the revealed run shows, finds the next run already on its way and does nothing.
+    if (IsInvoking("PrepareNewQuestion")) return;
     BalloonView view = Balloon(balloon);
     if (view.letter == selectedLetter) {
         Congrats();
@@ -148,7 +147,6 @@ void SequenceMngr::CheckOption(int balloon)
 
 void SequenceMngr::Congrats()
 {
-    answerTaken = true;
     if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("Right");
     AudioManager::Say(selectedLetter);
     Invoke("PrepareNewQuestion", kNextQuestionAfter);
@@ -215,9 +213,12 @@ void SequenceMngr::ShowPicture(GameObject* object, int entry) const
     }
 }
 
-MissingRange MissingRangeFor(int slot) { return kMissingRanges[static_cast<std::size_t>(std::clamp(slot, 1, 3) - 1)]; }
+SequenceMngr::MissingRange SequenceMngr::MissingRangeFor(int slot)
+{
+    return kMissingRanges[static_cast<std::size_t>(std::clamp(slot, 1, kSlots) - 1)];
+}
 
-int DrawMissingPosition(Random& random, int slot, int previous)
+int SequenceMngr::DrawMissingPosition(Random& random, int slot, int previous)
 {
     const MissingRange range = MissingRangeFor(slot);
     int drawn = random.Range(range.first, range.last);
@@ -225,16 +226,16 @@ int DrawMissingPosition(Random& random, int slot, int previous)
     return drawn;
 }
 
-std::array<int, SequenceMngr::kSlots> RunPositions(int slot, int missing)
+std::array<int, SequenceMngr::kSlots> SequenceMngr::RunPositions(int slot, int missing)
 {
     const int first = missing - (slot - 1);
     return {first, first + 1, first + 2};
 }
 
-std::array<int, SequenceMngr::kBalloons> DrawBalloons(Random& random, const std::array<int, SequenceMngr::kSlots>& run,
-                                                      int missing, int answerBalloon)
+std::array<int, SequenceMngr::kBalloons> SequenceMngr::DrawBalloons(Random& random, const std::array<int, kSlots>& run,
+                                                                    int missing, int answerBalloon)
 {
-    std::array<int, SequenceMngr::kBalloons> dealt{};
+    std::array<int, kBalloons> dealt{};
     dealt.fill(-1);
     dealt[static_cast<std::size_t>(answerBalloon - 1)] = missing;
     const auto taken = [&](int drawn) {
@@ -243,8 +244,8 @@ std::array<int, SequenceMngr::kBalloons> DrawBalloons(Random& random, const std:
     };
     for (int& position : dealt) {
         if (position != -1) continue;
-        int drawn = random.Range(0, SequenceMngr::kItems - 1);
-        while (taken(drawn)) drawn = random.Range(0, SequenceMngr::kItems - 1);
+        int drawn = random.Range(0, kItems - 1);
+        while (taken(drawn)) drawn = random.Range(0, kItems - 1);
         position = drawn;
     }
     return dealt;

@@ -22,6 +22,23 @@ public:
     // Entry of letterImages shown in the missing slot.
     static constexpr int kQuestionMark = 10;
 
+    // The positions that the missing number may take with the "?" in a slot (1 to 3), so that
+    // the whole run of three stays within positions 0 to 9.
+    struct MissingRange {
+        int first;
+        int last;
+    };
+    static MissingRange MissingRangeFor(int slot);
+    // The missing position for a "?" in `slot`: drawn from the slot's range, again while it lies
+    // within one position of `previous`, so that the missing number moves by at least two.
+    static int DrawMissingPosition(Random& random, int slot, int previous);
+    // The positions the three slots stand for, the missing one included.
+    static std::array<int, kSlots> RunPositions(int slot, int missing);
+    // The positions carried by balloons 1 to 4: `missing` on `answerBalloon`, the others filled in
+    // ascending order, each drawn from 0 to 9 again while it is in the run or already dealt.
+    static std::array<int, kBalloons> DrawBalloons(Random& random, const std::array<int, kSlots>& run, int missing,
+                                                   int answerBalloon);
+
     // Authored: set by the screen file.
     ObjectRef Frame1;
     ObjectRef Frame2;
@@ -58,8 +75,6 @@ public:
     int yay = 0;
     int nay = 0;
     int i = 0;
-    // The open question's right answer has been taken; later taps wait for the next run.
-    bool answerTaken = false;
 
     void OnStart() override;
 
@@ -87,25 +102,5 @@ private:
     SlotView Slot(int slot);
     void ShowPicture(GameObject* object, int entry) const;
 };
-
-// The positions that the missing number may take with the "?" in `slot` (1 to 3), so that the
-// whole run of three stays within positions 0 to 9.
-struct MissingRange {
-    int first;
-    int last;
-};
-MissingRange MissingRangeFor(int slot);
-
-// The missing position for a "?" in `slot`: drawn from the slot's range, again while it lies
-// within one position of `previous`, so that the missing number moves by at least two.
-int DrawMissingPosition(Random& random, int slot, int previous);
-
-// The positions the three slots stand for, the missing one included.
-std::array<int, SequenceMngr::kSlots> RunPositions(int slot, int missing);
-
-// The positions carried by balloons 1 to 4: `missing` on `answerBalloon`, the others filled in
-// ascending order, each drawn from 0 to 9 again while it is in the run or already dealt.
-std::array<int, SequenceMngr::kBalloons> DrawBalloons(Random& random, const std::array<int, SequenceMngr::kSlots>& run,
-                                                      int missing, int answerBalloon);
 
 }  // namespace tt

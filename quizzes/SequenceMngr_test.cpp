@@ -149,9 +149,9 @@ TEST(SequenceRanges, EachSlotKeepsTheRunWithinOneToTen)
     };
     const Case cases[] = {{1, 0, 7, {0, 1, 2}}, {2, 1, 8, {0, 1, 2}}, {3, 2, 9, {0, 1, 2}}};
     for (const Case& c : cases) {
-        EXPECT_EQ(MissingRangeFor(c.slot).first, c.first) << "slot " << c.slot;
-        EXPECT_EQ(MissingRangeFor(c.slot).last, c.last) << "slot " << c.slot;
-        EXPECT_EQ(RunPositions(c.slot, c.first), c.runOfFirst) << "slot " << c.slot;
+        EXPECT_EQ(SequenceMngr::MissingRangeFor(c.slot).first, c.first) << "slot " << c.slot;
+        EXPECT_EQ(SequenceMngr::MissingRangeFor(c.slot).last, c.last) << "slot " << c.slot;
+        EXPECT_EQ(SequenceMngr::RunPositions(c.slot, c.first), c.runOfFirst) << "slot " << c.slot;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(SequenceRanges, TheMissingNumberMovesByAtLeastTwoAndReachesItsWholeRange)
         std::set<int> seen;
         for (std::uint64_t seed = 1; seed <= 300; ++seed) {
             Random random(seed);
-            seen.insert(DrawMissingPosition(random, c.slot, c.previous));
+            seen.insert(SequenceMngr::DrawMissingPosition(random, c.slot, c.previous));
         }
         EXPECT_EQ(seen, c.reachable) << "slot " << c.slot << " after position " << c.previous;
     }
@@ -187,11 +187,11 @@ TEST(SequenceRanges, DistractorsNeverRepeatTheRunOrEachOther)
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
         Random random(seed);
         for (int slot = 1; slot <= 3; ++slot) {
-            const MissingRange range = MissingRangeFor(slot);
+            const SequenceMngr::MissingRange range = SequenceMngr::MissingRangeFor(slot);
             for (int missing = range.first; missing <= range.last; ++missing) {
-                const auto run = RunPositions(slot, missing);
+                const auto run = SequenceMngr::RunPositions(slot, missing);
                 const int answer = random.Range(1, 4);
-                const auto dealt = DrawBalloons(random, run, missing, answer);
+                const auto dealt = SequenceMngr::DrawBalloons(random, run, missing, answer);
                 EXPECT_EQ(dealt[static_cast<std::size_t>(answer - 1)], missing);
                 EXPECT_EQ(std::set<int>(dealt.begin(), dealt.end()).size(), 4u);
                 for (int b = 1; b <= 4; ++b) {
@@ -206,7 +206,7 @@ TEST(SequenceRanges, DistractorsNeverRepeatTheRunOrEachOther)
     }
     // With the answer on balloon 2: balloons 1, 3 and 4 in that order, redrawing the run and repeats.
     ScriptedRandom random({4, 5, 0, 6, 0, 3, 9});
-    EXPECT_EQ(DrawBalloons(random, {4, 5, 6}, 5, 2), (std::array<int, 4>{0, 5, 3, 9}));
+    EXPECT_EQ(SequenceMngr::DrawBalloons(random, {4, 5, 6}, 5, 2), (std::array<int, 4>{0, 5, 3, 9}));
     EXPECT_TRUE(random.used());
 }
 
