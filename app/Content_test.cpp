@@ -63,6 +63,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
     for (int n = 1; n <= 6; ++n) wanted.push_back("RightAnswer" + std::to_string(n));
     for (int n = 1; n <= 5; ++n) wanted.push_back("RightAnswer_NextQuestion" + std::to_string(n));
     for (int n = 1; n <= 4; ++n) wanted.push_back("WrongAnswer" + std::to_string(n));
+    for (int n = 1; n <= 10; ++n) wanted.push_back("describer" + std::to_string(n));
     for (const char* screen : {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2", "Sequence", "Game1",
                                "Game2", "Tracing", "Type"}) {
         wanted.push_back(screen);  // the menu speaks each category's name
@@ -87,7 +88,8 @@ TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
 {
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
-                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger"}) {
+                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "FloatingBaloon4",
+                             "QuestionMarkAnimation"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
 }
@@ -102,6 +104,8 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"MainMenu", {"MenuMngr", "MusicButton"}},
         {"Counting", {"UIMngr", "LetterImage", "HomeButton"}},
         {"Quiz1", {"UIMngr", "HomeButton"}},
+        {"Quiz2", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"Sequence", {"UIMngr", "HomeButton", "MusicButton"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);

@@ -140,6 +140,16 @@ struct FieldCodec<Vec3> {
     }
 };
 
+template <>
+struct FieldCodec<Vec2> {
+    static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
+    static void Load(const nlohmann::json& j, Vec2& v, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) context.Fail("expected two numbers");
+        v = {j[0].get<float>(), j[1].get<float>()};
+    }
+};
+
 // An authored list of actions, run by code (a long-click button's, for one).
 struct ActionList {
     std::vector<ActionBinding> bindings;
