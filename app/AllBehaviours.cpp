@@ -3,7 +3,9 @@
 
 #include "app/AppBehaviours.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 
 namespace tt {
@@ -12,7 +14,9 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
+    registry.Add<LetterSelect2>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<Game1Mngr>();
 }
 
 }  // namespace tt
