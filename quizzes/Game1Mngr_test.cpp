@@ -341,3 +341,52 @@ TEST_F(Game1Test, BirdsTakeTurnsFromTheRightAndNoSoundComesTwiceInARow)
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+struct Box {
+    float left, top, right, bottom;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+Box BoxOf(GameObject& object, float lift = 0)
+{
+    const Vec3 at = object.WorldPosition();
+    const float w = object.size.x * object.scale.x;
+    const float h = object.size.y * object.scale.y;
+    return {at.x - w / 2, at.y - h / 2 - lift, at.x + w / 2, at.y + h / 2};
+}
+
+TEST(Game1ScreenTest, TenBigBalloonsFillTheSkyApartFromEachOtherAndTheControls)
+{
+    BehaviourRegistry registry;
+    RegisterAllBehaviours(registry);
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    TestApp app(dir ? dir : "content", registry);
+    ASSERT_TRUE(app.Start("Game1")) << app.LogText();
+    Engine& engine = app.engine();
+    // The highest a floating balloon sways above its place.
+    constexpr float kSway = 45;
+    std::vector<Box> balloons;
+    for (int b = 1; b <= 10; ++b) {
+        GameObject* balloon = engine.Find("Balloon" + std::to_string(b));
+        ASSERT_NE(balloon, nullptr) << b;
+        const Box box = BoxOf(*balloon, kSway);
+        EXPECT_GE(box.right - box.left, 160) << "balloon " << b << " is too small a target";
+        EXPECT_GE(box.bottom - box.top - kSway, 160) << "balloon " << b << " is too small a target";
+        EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << "balloon " << b << " leaves the screen";
+        for (std::size_t other = 0; other < balloons.size(); ++other) {
+            // A balloon rising away passes straight up: one above another would take its taps.
+            const bool sameColumn = box.left < balloons[other].right && balloons[other].left < box.right;
+            EXPECT_FALSE(sameColumn) << "balloons " << other + 1 << " and " << b << " share a column";
+        }
+        for (const char* control : {"HomeButton", "MusicButton", "RightBird", "LeftBird"}) {
+            EXPECT_FALSE(box.Overlaps(BoxOf(*engine.Find(control)))) << "balloon " << b << " covers " << control;
+        }
+        balloons.push_back(box);
+    }
+}
+
+}  // namespace
+}  // namespace tt
