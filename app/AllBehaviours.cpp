@@ -3,7 +3,9 @@
 
 #include "app/AppBehaviours.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
@@ -14,9 +16,11 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
+    registry.Add<LetterSelect2>();
     registry.Add<Quiz1Mngr>();
     registry.Add<Quiz2Mngr>();
     registry.Add<SequenceMngr>();
+    registry.Add<Game1Mngr>();
 }
 
 }  // namespace tt

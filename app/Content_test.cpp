@@ -63,7 +63,8 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
     for (int n = 1; n <= 6; ++n) wanted.push_back("RightAnswer" + std::to_string(n));
     for (int n = 1; n <= 5; ++n) wanted.push_back("RightAnswer_NextQuestion" + std::to_string(n));
     for (int n = 1; n <= 4; ++n) wanted.push_back("WrongAnswer" + std::to_string(n));
-    for (int n = 1; n <= 10; ++n) wanted.push_back("describer" + std::to_string(n));
+    // The picture cards speak each of their twenty numbers and what its picture shows.
+    for (int n = 1; n <= 20; ++n) wanted.push_back("describer" + std::to_string(n));
     for (const char* screen : {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2", "Sequence", "Game1",
                                "Game2", "Tracing", "Type"}) {
         wanted.push_back(screen);  // the menu speaks each category's name
@@ -79,7 +80,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -89,7 +90,8 @@ TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
 {
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
                              "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "FloatingBaloon4",
-                             "QuestionMarkAnimation"}) {
+                             "QuestionMarkAnimation",
+                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
 }
@@ -106,6 +108,8 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"Quiz1", {"UIMngr", "HomeButton"}},
         {"Quiz2", {"UIMngr", "HomeButton", "MusicButton"}},
         {"Sequence", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"Game1", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"CountingWithFingers", {"UIMngr", "LetterImage", "DescriberImage1", "HomeButton", "MusicButton"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);

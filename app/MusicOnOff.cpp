@@ -17,13 +17,14 @@ namespace {
 
 // The song the switch pauses and plays on each screen. Every screen whose song the list holds is
 // here, so that the switch's picture always says whether music is heard.
-constexpr std::array<std::pair<const char*, const char*>, 6> kSongs = {{
+constexpr std::array<std::pair<const char*, const char*>, 7> kSongs = {{
     {"MainMenu", "ThemeSong"},
     {"Quiz1", "Quiz1Song"},
     {"Quiz2", "Quiz2Song"},
     {"Game1", "Game1Song"},
     {"Sequence", "SequenceSong"},
     {"Counting", "CountingSong"},
+    {"CountingWithFingers", "CountingWithFingersSong"},
 }};
 
 }  // namespace

@@ -3,10 +3,12 @@
 // that never lifts, queues or object counts that grow without bound, or a broken screen rule.
 #include "app/AllBehaviours.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
@@ -152,7 +154,7 @@ private:
                 if (std::count(run.begin(), run.end(), carried)) return "a balloon repeats a number the run shows";
             }
         }
-        if (GameObject* object = engine.Find("CardsMngr")) {
+        if (GameObject* object = engine.Find("CardsMngr"); object && object->Find<LetterSelect1>()) {
             const LetterSelect1& cards = *object->Find<LetterSelect1>();
             const GameObject* image = engine.Find("LetterImage");
             const auto position = static_cast<std::size_t>(cards.letterOrder);
@@ -160,6 +162,43 @@ private:
                 return "the card shown is not the card of letterOrder";
             }
         }
+        if (GameObject* object = engine.Find("GameMngr")) {
+            if (std::string broken = CheckBalloonGame(engine, *object->Find<Game1Mngr>()); !broken.empty()) return broken;
+        }
+        if (GameObject* object = engine.Find("CardsMngr"); object && object->Find<LetterSelect2>()) {
+            const LetterSelect2& cards = *object->Find<LetterSelect2>();
+            const GameObject* number = engine.Find("LetterImage");
+            const GameObject* things = engine.Find("DescriberImage1");
+            const auto position = static_cast<std::size_t>(cards.letterOrder);
+            if (!number || !things || position >= cards.ABC.size() || position >= cards.describer.size() ||
+                number->picture() != cards.ABC[position].name || things->picture() != cards.describer[position].name) {
+                return "the pictures shown are not the card of letterOrder";
+            }
+            if (cards.selectedLetter != cards.Letters[position] || cards.selectedDescription != "describer" + cards.selectedLetter) {
+                return "the card's sounds are not the card shown";
+            }
+        }
+        return "";
+    }
+
+    // Each number 1 to 10 on one balloon, shown by its picture, and the count within its game.
+    static std::string CheckBalloonGame(Engine& engine, const Game1Mngr& game)
+    {
+        if (game.killOrder < 1 || game.killOrder > 11) return "the balloon game's count left 1 to 11";
+        const int carried[] = {game.baloon1NumberInt, game.baloon2NumberInt, game.baloon3NumberInt, game.baloon4NumberInt,
+                               game.baloon5NumberInt, game.baloon6NumberInt, game.baloon7NumberInt, game.baloon8NumberInt,
+                               game.baloon9NumberInt, game.baloon10NumberInt};
+        std::set<int> numbers;
+        for (int b = 1; b <= 10; ++b) {
+            const int number = carried[b - 1];
+            numbers.insert(number);
+            const GameObject* picture = engine.Find("Balloon" + std::to_string(b) + "Number");
+            if (number < 1 || number > 10 || !picture ||
+                picture->picture() != game.numberImages[static_cast<std::size_t>(number - 1)].name) {
+                return "balloon " + std::to_string(b) + " does not show the number it carries";
+            }
+        }
+        if (numbers.size() != 10) return "the balloons do not carry 1 to 10 once each";
         return "";
     }
 

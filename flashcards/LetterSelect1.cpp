@@ -3,6 +3,7 @@
 
 #include "app/AudioManager.h"
 #include "app/UIManager_v2.h"
+#include "flashcards/CardSteps.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -78,13 +79,13 @@ void LetterSelect1::SelectLetter(int number)
 
 void LetterSelect1::SelectNextLetter()
 {
-    letterOrder = letterOrder == kCards - 1 ? 0 : letterOrder + 1;
+    letterOrder = NextCard(letterOrder, kCards);
     UpdateLetter();
 }
 
 void LetterSelect1::SelectPreviousLetter()
 {
-    letterOrder = letterOrder == 0 ? kCards - 1 : letterOrder - 1;
+    letterOrder = PreviousCard(letterOrder, kCards);
     UpdateLetter();
 }
 
@@ -95,16 +96,12 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
         StopAutoPlay();
         CancelInvoke("ReadLetter");
     }
-    for (int n = 1; n <= kCards; ++n) {
-        if (inputLetter == Letters[static_cast<std::size_t>(n - 1)]) {
-            SelectLetter(n);
-            return;
-        }
-    }
-    if (inputLetter == "Next") {
-        SelectNextLetter();
-    } else if (inputLetter == "Previous") {
-        SelectPreviousLetter();
+    const CardChoice choice = ReadCardChoice(inputLetter, Letters);
+    switch (choice.kind) {
+    case CardChoice::Kind::Card: SelectLetter(choice.number); break;
+    case CardChoice::Kind::Next: SelectNextLetter(); break;
+    case CardChoice::Kind::Previous: SelectPreviousLetter(); break;
+    case CardChoice::Kind::None: break;
     }
 }
 
@@ -116,8 +113,7 @@ void LetterSelect1::ReadLetter()
 void LetterSelect1::AutoPlay()
 {
     autoPlay = true;
-    if (autoButton) autoButton->SetActive(false);
-    if (stopAutoButton) stopAutoButton->SetActive(true);
+    ShowAutoPlayButtons(autoButton, stopAutoButton, true);
     InvokeRepeating("SelectNextLetter", kFirstAutoStepAfter, kAutoStepEvery);
 }
 
@@ -125,8 +121,7 @@ void LetterSelect1::StopAutoPlay()
 {
     autoPlay = false;
     CancelInvoke("SelectNextLetter");
-    if (autoButton) autoButton->SetActive(true);
-    if (stopAutoButton) stopAutoButton->SetActive(false);
+    ShowAutoPlayButtons(autoButton, stopAutoButton, false);
 }
 
 }  // namespace tt
