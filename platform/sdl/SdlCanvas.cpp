@@ -17,9 +17,12 @@ namespace {
 
 // Labels made once are kept; past this many the oldest set is dropped and remade as needed.
 constexpr std::size_t kMaxCachedTexts = 256;
-// Pictures kept at the sizes they were shown at; a size seen only while a clip scales the
-// picture is made again if it comes back after the set is dropped.
-constexpr std::size_t kMaxSizedPictures = 400;
+// Pictures kept at the sizes they were shown at, up to this many bytes; past it the set is
+// dropped and remade as pictures are shown again.
+constexpr std::size_t kMaxSizedBytes = std::size_t{48} << 20;
+// A picture kept at a size this close to the one asked for is used as it is: while a clip grows
+// or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
+constexpr float kNearEnough = 0.015f;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
@@ -114,13 +117,14 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, std::uin
     offsetY_ = offsetY;
     format_ = format;
     sizedCache_.clear();
+    sizedBytes_ = 0;
     textCache_.clear();
 }
 
 const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, int width, int height, int degrees)
 {
     const auto key = std::make_tuple(name + "@" + std::to_string(degrees), width, height);
-    if (auto it = sizedCache_.find(key); it != sizedCache_.end()) return it->second.get();
+    if (const Texture* near = Near(key)) return near;
     const Texture* upright = PictureAt(name, width, height);
     auto texture = std::make_unique<Texture>();
     const double radians = degrees * 3.14159265358979 / 180;
@@ -146,7 +150,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         texture->width = w;
         texture->height = h;
     }
-    return sizedCache_.emplace(key, std::move(texture)).first->second.get();
+    return Keep(key, std::move(texture));
 }
 
 SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
@@ -158,8 +162,7 @@ SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
 const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int width, int height)
 {
     const auto key = std::make_tuple(name, width, height);
-    if (auto it = sizedCache_.find(key); it != sizedCache_.end()) return it->second.get();
-    if (sizedCache_.size() >= kMaxSizedPictures) sizedCache_.clear();
+    if (const Texture* near = Near(key)) return near;
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
     if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
@@ -181,7 +184,31 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
         SDL_FreeSurface(loaded);
     }
     if (texture->texture) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
-    return sizedCache_.emplace(key, std::move(texture)).first->second.get();
+    return Keep(key, std::move(texture));
+}
+
+const SdlCanvas::Texture* SdlCanvas::Near(const SizedKey& key) const
+{
+    const auto& [name, width, height] = key;
+    const int fromWidth = static_cast<int>(std::floor(width * (1 - kNearEnough)));
+    const int toWidth = static_cast<int>(std::ceil(width * (1 + kNearEnough)));
+    for (auto it = sizedCache_.lower_bound({name, fromWidth, 0}); it != sizedCache_.end(); ++it) {
+        const auto& [keptName, keptWidth, keptHeight] = it->first;
+        if (keptName != name || keptWidth > toWidth) break;
+        if (std::abs(keptHeight - height) <= std::max(1.0f, height * kNearEnough)) return it->second.get();
+    }
+    return nullptr;
+}
+
+const SdlCanvas::Texture* SdlCanvas::Keep(const SizedKey& key, std::unique_ptr<Texture> texture)
+{
+    const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+    if (sizedBytes_ + bytes > kMaxSizedBytes) {
+        sizedCache_.clear();
+        sizedBytes_ = 0;
+    }
+    sizedBytes_ += bytes;
+    return sizedCache_.insert_or_assign(key, std::move(texture)).first->second.get();
 }
 
 const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)

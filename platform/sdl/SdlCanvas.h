@@ -56,7 +56,11 @@ private:
     std::filesystem::path pictures_;
     std::filesystem::path font_;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
-    std::map<std::tuple<std::string, int, int>, std::unique_ptr<Texture>> sizedCache_;
+    using SizedKey = std::tuple<std::string, int, int>;
+    const Texture* Near(const SizedKey& key) const;
+    const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);
+    std::map<SizedKey, std::unique_ptr<Texture>> sizedCache_;
+    std::size_t sizedBytes_ = 0;
     bool inPixels_ = false;
     float scale_ = 1;
     float offsetX_ = 0;

@@ -33,7 +33,7 @@ constexpr double kLongestIdleWait = 0.25;
 // it is dropped, as every delay is a promise to a waiting child.
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
-constexpr double kAnimationFramePeriod = 1.0 / 20;
+constexpr double kAnimationFramePeriod = 1.0 / 15;
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
