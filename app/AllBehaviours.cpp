@@ -5,6 +5,8 @@
 #include "flashcards/LetterSelect1.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 
 namespace tt {
 
@@ -13,6 +15,8 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<Quiz2Mngr>();
+    registry.Add<SequenceMngr>();
 }
 
 }  // namespace tt
