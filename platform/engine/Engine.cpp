@@ -7,6 +7,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
+#include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
@@ -86,6 +87,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, std::map<const
     if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
     if (original.hasText()) copy->InitText(original.text());
     copy->textStyle = original.textStyle;
+    if (original.polyline()) copy->SetPolyline(std::make_unique<Polyline>(*original.polyline()));
     if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
     made[&original] = copy.get();
     for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, made));

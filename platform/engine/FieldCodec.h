@@ -1,6 +1,7 @@
 // How each kind of behaviour field is read from a screen file and shown by `dump`.
 #pragma once
 
+#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
 
@@ -132,6 +133,31 @@ struct FieldCodec<Vec3> {
             context.Fail("expected three numbers");
         }
         v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
+    static void Load(const nlohmann::json& j, Vec2& v, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 2) context.Fail("expected two numbers");
+        FieldCodec<float>::Load(j[0], v.x, context);
+        FieldCodec<float>::Load(j[1], v.y, context);
+    }
+};
+
+// A colour as [red, green, blue, alpha], each on a 0 to 1 scale.
+template <>
+struct FieldCodec<Color> {
+    static nlohmann::json Save(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+    static void Load(const nlohmann::json& j, Color& c, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 4) context.Fail("expected four numbers: red, green, blue, alpha");
+        FieldCodec<float>::Load(j[0], c.r, context);
+        FieldCodec<float>::Load(j[1], c.g, context);
+        FieldCodec<float>::Load(j[2], c.b, context);
+        FieldCodec<float>::Load(j[3], c.a, context);
     }
 };
 

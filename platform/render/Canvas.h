@@ -10,6 +10,8 @@
 
 namespace tt {
 
+class Polyline;
+
 // A rectangle in design pixels (1920 x 1080, origin top-left, y down).
 struct DrawRect {
     float x = 0;
@@ -31,6 +33,9 @@ public:
                           float opacity) = 0;
     // A line through `points`, its colour passing from `start` to `end`.
     virtual void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+    // A polyline component, its world points seen through the main camera. A canvas may keep the
+    // line's triangles from frame to frame for as long as the line's revision stays the same.
+    virtual void DrawPolyline(const Polyline& line) = 0;
 };
 
 }  // namespace tt

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/render/Canvas.h"
 
 namespace tt {
@@ -43,6 +44,8 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
             canvas.DrawText(object.text(), style, rect, here.rotation, here.opacity);
         }
     }
+    // A line's points are world points: the object's own placement does not move them.
+    if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
     for (const auto& child : object.children()) DrawObject(*child, here, canvas);
 }
 

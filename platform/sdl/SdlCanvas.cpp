@@ -1,6 +1,9 @@
 // Drawing on an SDL renderer.
 #include "platform/sdl/SdlCanvas.h"
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/Polyline.h"
+#include "platform/render/LineMesh.h"
 #include "platform/render/TextLayout.h"
 
 #include <SDL.h>
@@ -61,6 +64,18 @@ struct SdlCanvas::Texture {
     }
 };
 
+struct SdlCanvas::Triangles {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    bool opaque = true;
+};
+
+struct SdlCanvas::CachedLine {
+    std::uint64_t revision = 0;
+    bool used = false;
+    Triangles triangles;
+};
+
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std::filesystem::path font)
     : renderer_(renderer), pictures_(std::move(pictures)), font_(std::move(font))
 {
@@ -77,6 +92,9 @@ SdlCanvas::~SdlCanvas()
 
 void SdlCanvas::Clear(Color color)
 {
+    // A new frame: lines that the last frame did not draw are gone.
+    std::erase_if(lineCache_, [](const auto& entry) { return !entry.second->used; });
+    for (auto& [id, line] : lineCache_) line->used = false;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
@@ -188,37 +206,58 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
     Copy(label->texture, nullptr, target, degrees);
 }
 
+namespace {
+
+void ToTriangles(const LineMesh& mesh, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, bool& opaque)
+{
+    vertices.clear();
+    vertices.reserve(mesh.vertices.size());
+    opaque = true;
+    for (const MeshVertex& v : mesh.vertices) {
+        const SDL_Color c = ToSdl(v.color);
+        if (c.a != 255) opaque = false;
+        vertices.push_back({{v.position.x, v.position.y}, c, {0, 0}});
+    }
+    indices = mesh.indices;
+}
+
+}  // namespace
+
+void SdlCanvas::DrawTriangles(const Triangles& triangles)
+{
+    if (triangles.indices.empty()) return;
+    // Blending costs a software frame dearly; opaque lines are written as they are.
+    SDL_SetRenderDrawBlendMode(renderer_, triangles.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, triangles.vertices.data(), static_cast<int>(triangles.vertices.size()),
+                       triangles.indices.data(), static_cast<int>(triangles.indices.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)
 {
-    if (points.size() < 2) return;
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve((points.size() - 1) * 6);
-    const float half = width / 2;
-    const float last = static_cast<float>(points.size() - 1);
-    const auto colourAt = [&](std::size_t i) {
-        const float f = static_cast<float>(i) / last;
-        return ToSdl({start.r + (end.r - start.r) * f, start.g + (end.g - start.g) * f, start.b + (end.b - start.b) * f,
-                      start.a + (end.a - start.a) * f});
-    };
-    // Each segment is a quad of two triangles, as wide as the line.
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const Vec2 a = points[i];
-        const Vec2 b = points[i + 1];
-        const float dx = b.x - a.x;
-        const float dy = b.y - a.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0) continue;
-        const float nx = -dy / length * half;
-        const float ny = dx / length * half;
-        const SDL_Color ca = colourAt(i);
-        const SDL_Color cb = colourAt(i + 1);
-        const SDL_Vertex quad[6] = {
-            {{a.x + nx, a.y + ny}, ca, {0, 0}}, {{a.x - nx, a.y - ny}, ca, {0, 0}}, {{b.x + nx, b.y + ny}, cb, {0, 0}},
-            {{b.x + nx, b.y + ny}, cb, {0, 0}}, {{a.x - nx, a.y - ny}, ca, {0, 0}}, {{b.x - nx, b.y - ny}, cb, {0, 0}},
-        };
-        vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
+    Triangles triangles;
+    ToTriangles(TessellateLine(points, {width, start, end, true, true}), triangles.vertices, triangles.indices,
+                triangles.opaque);
+    DrawTriangles(triangles);
+}
+
+void SdlCanvas::DrawPolyline(const Polyline& line)
+{
+    std::unique_ptr<CachedLine>& cached = lineCache_[line.id()];
+    if (!cached || cached->revision != line.revision()) {
+        if (!cached) cached = std::make_unique<CachedLine>();
+        const Camera camera;
+        std::vector<Vec2> points;
+        points.reserve(line.points().size());
+        for (const Vec3& p : line.points()) points.push_back(camera.WorldToScreen(p));
+        const LineLook look{line.width() * Camera::kPixelsPerUnit, line.startColor(), line.endColor(), line.roundJoins(),
+                            line.roundCaps()};
+        ToTriangles(TessellateLine(points, look), cached->triangles.vertices, cached->triangles.indices,
+                    cached->triangles.opaque);
+        cached->revision = line.revision();
     }
-    if (!vertices.empty()) SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    cached->used = true;
+    DrawTriangles(cached->triangles);
 }
 
 }  // namespace tt

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
@@ -30,6 +33,7 @@ public:
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    void DrawPolyline(const Polyline& line) override;
 
 private:
     struct Texture;
@@ -39,6 +43,8 @@ private:
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth);
     TTF_Font* Font(int size);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
+    struct Triangles;
+    void DrawTriangles(const Triangles& triangles);
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;
@@ -46,6 +52,10 @@ private:
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
+    // The triangles of each polyline drawn in the last frame, by line; a line not drawn in a
+    // frame is dropped at the next Clear.
+    struct CachedLine;
+    std::unordered_map<std::uint64_t, std::unique_ptr<CachedLine>> lineCache_;
 };
 
 }  // namespace tt
