@@ -5,6 +5,9 @@
 #include "flashcards/LetterSelect1.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "tracing/LineController.h"
+#include "tracing/LineDrawer.h"
+#include "tracing/TracingUIMngr.h"
 
 namespace tt {
 
@@ -13,6 +16,9 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<LineDrawer>();
+    registry.Add<LineController>();
+    registry.Add<TracingUIMngr>();
 }
 
 }  // namespace tt
