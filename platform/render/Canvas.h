@@ -36,6 +36,12 @@ public:
     // A polyline component, its world points seen through the main camera. A canvas may keep the
     // line's triangles from frame to frame for as long as the line's revision stays the same.
     virtual void DrawPolyline(const Polyline& line) = 0;
+    // Lines drawn one over the other, oldest first: the finger lines of a drawing. A canvas may
+    // keep the older ones, while they stay as they are, in a layer of their own.
+    virtual void DrawPolylines(const std::vector<const Polyline*>& lines)
+    {
+        for (const Polyline* line : lines) DrawPolyline(*line);
+    }
 };
 
 }  // namespace tt

@@ -20,6 +20,13 @@ struct Placement {
     float opacity = 1;
 };
 
+// A shown object that only draws a line.
+bool IsBareLine(const GameObject& object)
+{
+    return object.polyline() && object.activeSelf() && !object.pendingDestroy && !object.hasRect &&
+           object.children().empty() && !object.animator();
+}
+
 void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas)
 {
     if (!object.activeSelf() || object.pendingDestroy) return;
@@ -46,7 +53,22 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     }
     // A line's points are world points: the object's own placement does not move them.
     if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
-    for (const auto& child : object.children()) DrawObject(*child, here, canvas);
+    // Children that are lines and nothing else go to the canvas together, so that it can keep
+    // the finished ones of a drawing as they are.
+    std::vector<const Polyline*> lines;
+    const auto drawLines = [&] {
+        if (!lines.empty() && here.opacity > 0) canvas.DrawPolylines(lines);
+        lines.clear();
+    };
+    for (const auto& child : object.children()) {
+        if (IsBareLine(*child)) {
+            lines.push_back(child->polyline());
+            continue;
+        }
+        drawLines();
+        DrawObject(*child, here, canvas);
+    }
+    drawLines();
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ struct SdlCanvas::CachedLine {
     std::uint64_t revision = 0;
     bool used = false;
     Triangles triangles;
+    // The design-pixel rectangle around the triangles.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+struct SdlCanvas::InkLayer {
+    SDL_Texture* texture = nullptr;
+    // What was drawn into it, in order: each line's id and revision.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> lines;
+    // The part that holds ink, in design pixels; empty while nothing is drawn.
+    SDL_Rect inked{0, 0, 0, 0};
+    ~InkLayer()
+    {
+        if (texture) SDL_DestroyTexture(texture);
+    }
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std::filesystem::path font)
@@ -85,6 +99,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std
 
 SdlCanvas::~SdlCanvas()
 {
+    ink_.reset();
     pictureCache_.clear();
     textCache_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -241,7 +256,7 @@ void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color
     DrawTriangles(triangles);
 }
 
-void SdlCanvas::DrawPolyline(const Polyline& line)
+const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
 {
     std::unique_ptr<CachedLine>& cached = lineCache_[line.id()];
     if (!cached || cached->revision != line.revision()) {
@@ -252,12 +267,92 @@ void SdlCanvas::DrawPolyline(const Polyline& line)
         for (const Vec3& p : line.points()) points.push_back(camera.WorldToScreen(p));
         const LineLook look{line.width() * Camera::kPixelsPerUnit, line.startColor(), line.endColor(), line.roundJoins(),
                             line.roundCaps()};
-        ToTriangles(TessellateLine(points, look), cached->triangles.vertices, cached->triangles.indices,
-                    cached->triangles.opaque);
+        const LineMesh mesh = TessellateLine(points, look);
+        ToTriangles(mesh, cached->triangles.vertices, cached->triangles.indices, cached->triangles.opaque);
         cached->revision = line.revision();
+        cached->minX = cached->minY = 1e30f;
+        cached->maxX = cached->maxY = -1e30f;
+        for (const MeshVertex& v : mesh.vertices) {
+            cached->minX = std::min(cached->minX, v.position.x);
+            cached->minY = std::min(cached->minY, v.position.y);
+            cached->maxX = std::max(cached->maxX, v.position.x);
+            cached->maxY = std::max(cached->maxY, v.position.y);
+        }
     }
     cached->used = true;
-    DrawTriangles(cached->triangles);
+    return cached->triangles;
+}
+
+void SdlCanvas::DrawPolyline(const Polyline& line) { DrawTriangles(TrianglesOf(line)); }
+
+void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
+{
+    if (lines.empty()) return;
+    // The newest line is the one a finger may still be drawing: it is drawn as it is, every frame.
+    const std::size_t older = lines.size() - 1;
+    bool layered = older > 0;
+    if (layered && !ink_) ink_ = std::make_unique<InkLayer>();
+    for (std::size_t i = 0; layered && i < older; ++i) {
+        // Translucent lines would blend twice through the layer.
+        if (!TrianglesOf(*lines[i]).opaque) layered = false;
+    }
+    if (layered && !ink_->texture) {
+        ink_->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight));
+        if (ink_->texture) {
+            SDL_SetTextureBlendMode(ink_->texture, SDL_BLENDMODE_BLEND);
+            ink_->lines.clear();
+        }
+    }
+    if (!layered || !ink_->texture) {
+        for (const Polyline* line : lines) DrawPolyline(*line);
+        return;
+    }
+
+    // Lines added since the layer was drawn go onto it; any other change draws it afresh.
+    bool prefix = ink_->lines.size() <= older;
+    for (std::size_t i = 0; prefix && i < ink_->lines.size(); ++i) {
+        prefix = ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision());
+    }
+    if (!prefix || ink_->lines.size() < older) {
+        SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, ink_->texture) == 0) {
+            if (!prefix) {
+                ink_->lines.clear();
+                ink_->inked = {0, 0, 0, 0};
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+                SDL_RenderClear(renderer_);
+            }
+            for (std::size_t i = ink_->lines.size(); i < older; ++i) {
+                DrawTriangles(TrianglesOf(*lines[i]));
+                const CachedLine& drawn = *lineCache_[lines[i]->id()];
+                const SDL_Rect around{static_cast<int>(std::floor(drawn.minX)) - 1, static_cast<int>(std::floor(drawn.minY)) - 1,
+                                      static_cast<int>(std::ceil(drawn.maxX - drawn.minX)) + 3,
+                                      static_cast<int>(std::ceil(drawn.maxY - drawn.minY)) + 3};
+                if (ink_->inked.w == 0) {
+                    ink_->inked = around;
+                } else {
+                    SDL_UnionRect(&ink_->inked, &around, &ink_->inked);
+                }
+                ink_->lines.emplace_back(lines[i]->id(), lines[i]->revision());
+            }
+            SDL_SetRenderTarget(renderer_, screen);
+        } else {
+            ink_->lines.clear();
+        }
+    }
+    // Only the inked part is copied: the rest of the layer is clear.
+    const SDL_Rect whole{0, 0, static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight)};
+    SDL_Rect copied{0, 0, 0, 0};
+    if (ink_->lines.size() == older && SDL_IntersectRect(&ink_->inked, &whole, &copied)) {
+        const SDL_FRect target{static_cast<float>(copied.x), static_cast<float>(copied.y), static_cast<float>(copied.w),
+                               static_cast<float>(copied.h)};
+        SDL_RenderCopyF(renderer_, ink_->texture, &copied, &target);
+    } else if (ink_->lines.size() != older) {
+        for (std::size_t i = 0; i < older; ++i) DrawPolyline(*lines[i]);
+    }
+    DrawPolyline(*lines.back());
 }
 
 }  // namespace tt

@@ -34,6 +34,7 @@ public:
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
     void DrawPolyline(const Polyline& line) override;
+    void DrawPolylines(const std::vector<const Polyline*>& lines) override;
 
 private:
     struct Texture;
@@ -45,6 +46,8 @@ private:
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
     struct Triangles;
     void DrawTriangles(const Triangles& triangles);
+    // The line's triangles, made again only when the line changed.
+    const Triangles& TrianglesOf(const Polyline& line);
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;
@@ -56,6 +59,10 @@ private:
     // frame is dropped at the next Clear.
     struct CachedLine;
     std::unordered_map<std::uint64_t, std::unique_ptr<CachedLine>> lineCache_;
+    // The older lines of a drawing, drawn once into a picture of their own: a frame then costs
+    // one copy of the inked part however many points they hold.
+    struct InkLayer;
+    std::unique_ptr<InkLayer> ink_;
 };
 
 }  // namespace tt
