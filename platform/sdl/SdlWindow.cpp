@@ -7,6 +7,7 @@
 #include "platform/engine/Pointer.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlPointer.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -14,7 +15,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace tt {
@@ -42,10 +42,7 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlCanvas> canvas;
     SDL_AudioDeviceID audio = 0;
     Mixer* mixer = nullptr;
-    PointerInput input;
-    std::set<SDL_FingerID> fingers;
-    SDL_FingerID primaryFinger = 0;
-    bool fingerIsPrimary = false;
+    std::unique_ptr<SdlPointer> pointer;
     std::vector<float> silentBuffer;
 
     ~Impl()
@@ -65,55 +62,6 @@ struct SdlWindow::Impl {
         float ly = 0;
         SDL_RenderWindowToLogical(renderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
         return {lx, ly};
-    }
-
-    // Mouse and fingers become one primary pointer; a real touch screen also sends mouse events
-    // made from the touch, which are skipped so that one press counts once.
-    bool Handle(const SDL_Event& e)
-    {
-        switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            input.down = e.type == SDL_MOUSEBUTTONDOWN;
-            input.position = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-            input.touchCount = input.down ? 1 : 0;
-            return true;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            input.position = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-            return false;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            const Vec2 at = FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-            if (e.type == SDL_FINGERDOWN) {
-                fingers.insert(e.tfinger.fingerId);
-                if (!fingerIsPrimary) {
-                    fingerIsPrimary = true;
-                    primaryFinger = e.tfinger.fingerId;
-                    input.down = true;
-                    input.position = at;
-                }
-            } else if (e.type == SDL_FINGERUP) {
-                fingers.erase(e.tfinger.fingerId);
-                if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
-                    fingerIsPrimary = false;
-                    input.down = false;
-                    input.position = at;
-                }
-            } else if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
-                input.position = at;
-            }
-            input.touchCount = static_cast<int>(fingers.size());
-            return true;
-        }
-        default: return false;
-        }
     }
 };
 
@@ -151,6 +99,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     // Design pixels everywhere, letterboxed to the window; mouse events arrive in design pixels too.
     SDL_RenderSetLogicalSize(impl->renderer, kDesignWidth, kDesignHeight);
     impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, config.pictures, config.font);
+    // Mouse and fingers become one primary pointer, in design pixels.
+    Impl* w = impl.get();
+    impl->pointer = std::make_unique<SdlPointer>([w](float x, float y) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(w->window, &width, &height);
+        return w->FromWindow(x * static_cast<float>(width), y * static_cast<float>(height));
+    });
 
     // Sound is a bonus: without a device the app runs silent rather than stopping.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -193,10 +149,12 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         // While nothing moves, sleep until an event comes or the next due action, whichever is first.
         SDL_Event e;
         bool haveEvent = false;
+        double waited = 0;
         if (!dirty_ && !animating()) {
             const double due = engine.scheduler().NextDue();
             double wait = kLongestIdleWait;
             if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
+            waited = wait;
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000)) != 0;
         } else {
             haveEvent = SDL_PollEvent(&e) != 0;
@@ -204,18 +162,20 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
             if (e.type == SDL_QUIT) return;
             if (e.type == SDL_WINDOWEVENT) dirty_ = true;
-            if (w.Handle(e)) {
+            if (w.pointer->Handle(e)) {
                 // A press must reach the app in its own frame, so a quick tap is never lost.
                 break;
             }
         }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
+        // The sleep asked for counts in full: only a stall beyond it is cut short, so the app's
+        // time keeps up with the wall while the screen stands still.
+        const double dt = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame + waited);
         last = now;
         if (w.audio) SDL_LockAudioDevice(w.audio);
         advanceClock(dt);
-        engine.Frame(dt, w.input);
+        engine.Frame(dt, w.pointer->input());
         if (w.audio) SDL_UnlockAudioDevice(w.audio);
         if (!w.audio) {
             // No sound card: players still move on with time, so sounds end when they should.
@@ -224,7 +184,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
         }
 
-        if (dirty_ || animating()) {
+        // A held pointer may be drawing: the line under the finger shows in the same frame.
+        if (dirty_ || animating() || w.pointer->input().down) {
             dirty_ = false;
             DrawScene(engine, *w.canvas);
             SDL_RenderPresent(w.renderer);
