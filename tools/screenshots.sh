@@ -116,12 +116,20 @@ shrinker=$(find_shrinker)
 shots=()
 for scene in "${scenes[@]}"; do shots+=("$(basename "$scene" .json)"); done
 [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
+# A command of the form @FILE stands for the commands of that file (lines starting with # skipped).
+[ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:@$(dirname "$0")/screenshot_tracing_three.txt")
 
 failed=()
 for shot in "${shots[@]}"; do
     IFS=: read -r scene name command <<<"$shot"
     name=${name:-$scene}
-    if ! shoot "$scene" "$name" ${command:+"$command"}; then
+    commands=()
+    if [[ $command == @* ]]; then
+        mapfile -t commands < <(grep -v '^#' "${command#@}")
+    elif [ -n "$command" ]; then
+        commands=("$command")
+    fi
+    if ! shoot "$scene" "$name" "${commands[@]}"; then
         failed+=("$name")
         continue
     fi

@@ -13,6 +13,9 @@ namespace {
 constexpr float kArcTolerance = 0.25f;
 // Points closer than this to the one before are the same point.
 constexpr float kSamePoint = 1e-4f;
+// Each piece of band reaches this far (a pixel's fraction) into the join or cap beside it, so the
+// rasteriser leaves no hairline gap between pieces whose edges meet only nearly.
+constexpr float kSeamOverlap = 0.5f;
 
 struct Builder {
     LineMesh mesh;
@@ -105,10 +108,16 @@ LineMesh TessellateLine(const std::vector<Vec2>& points, const LineLook& look)
         const Vec2 n = normalOf(i);
         const Color ca = colourAt(i);
         const Color cb = colourAt(i + 1);
-        const int a0 = b.Add({p[i].x + n.x, p[i].y + n.y}, ca);
-        const int a1 = b.Add({p[i].x - n.x, p[i].y - n.y}, ca);
-        const int b0 = b.Add({p[i + 1].x + n.x, p[i + 1].y + n.y}, cb);
-        const int b1 = b.Add({p[i + 1].x - n.x, p[i + 1].y - n.y}, cb);
+        // Along the segment, a seam's width: where a join or a cap follows, the band overlaps it.
+        const Vec2 overlap{n.y / b.half * kSeamOverlap, -n.x / b.half * kSeamOverlap};
+        const float back = i > 0 || look.roundCaps ? 1.0f : 0.0f;
+        const float ahead = i + 2 < p.size() || look.roundCaps ? 1.0f : 0.0f;
+        const Vec2 a{p[i].x - overlap.x * back, p[i].y - overlap.y * back};
+        const Vec2 e{p[i + 1].x + overlap.x * ahead, p[i + 1].y + overlap.y * ahead};
+        const int a0 = b.Add({a.x + n.x, a.y + n.y}, ca);
+        const int a1 = b.Add({a.x - n.x, a.y - n.y}, ca);
+        const int b0 = b.Add({e.x + n.x, e.y + n.y}, cb);
+        const int b1 = b.Add({e.x - n.x, e.y - n.y}, cb);
         b.Triangle(a0, a1, b0);
         b.Triangle(b0, a1, b1);
 

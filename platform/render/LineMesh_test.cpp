@@ -58,7 +58,8 @@ TEST(LineMesh, ATapThatDoesNotMoveLeavesARoundDot)
 TEST(LineMesh, AStraightStrokeIsABandWithHalfDiscsAtBothEnds)
 {
     const LineMesh line = TessellateLine({{0, 0}, {50, 0}, {100, 0}}, {20, kRed, kRed, true, true});
-    EXPECT_NEAR(Area(line), 100 * 20 + std::numbers::pi_v<float> * 100, 12) << "no join wedge on a straight line";
+    // Each piece of band overlaps its neighbours by half a pixel, to leave no seams.
+    EXPECT_NEAR(Area(line), 100 * 20 + std::numbers::pi_v<float> * 100, 12 + 4 * 0.5f * 20) << "no join wedge on a straight line";
     for (const Vec2 p : {Vec2{50, 9.5f}, Vec2{-9.5f, 0}, Vec2{109.5f, 0}}) EXPECT_TRUE(Covered(line, p)) << p.x << "," << p.y;
     for (const Vec2 p : {Vec2{50, 10.5f}, Vec2{-10.5f, 0}, Vec2{110.5f, 0}}) EXPECT_FALSE(Covered(line, p)) << p.x << "," << p.y;
     const LineMesh butt = TessellateLine({{0, 0}, {100, 0}}, {20, kRed, kRed, true, false});
