@@ -288,21 +288,22 @@ void SdlCanvas::DrawPolyline(const Polyline& line) { DrawTriangles(TrianglesOf(l
 void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
 {
     if (lines.empty()) return;
-    // The newest line is the one a finger may still be drawing: it is drawn as it is, every frame.
+    // The newest line is the one a finger may still be drawing: it goes onto the layer only once
+    // a newer one comes. It may already be there, when the newest was undone.
     const std::size_t older = lines.size() - 1;
-    bool layered = older > 0;
-    if (layered && !ink_) ink_ = std::make_unique<InkLayer>();
+    const auto same = [&](std::size_t i) { return ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision()); };
+    bool layered = true;
     for (std::size_t i = 0; layered && i < older; ++i) {
         // Translucent lines would blend twice through the layer.
         if (!TrianglesOf(*lines[i]).opaque) layered = false;
     }
+    if (layered && !ink_) ink_ = std::make_unique<InkLayer>();
     if (layered && !ink_->texture) {
         ink_->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                           static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight));
-        if (ink_->texture) {
-            SDL_SetTextureBlendMode(ink_->texture, SDL_BLENDMODE_BLEND);
-            ink_->lines.clear();
-        }
+        if (ink_->texture) SDL_SetTextureBlendMode(ink_->texture, SDL_BLENDMODE_BLEND);
+        ink_->lines.clear();
+        ink_->inked = {0, 0, 0, 0};
     }
     if (!layered || !ink_->texture) {
         for (const Polyline* line : lines) DrawPolyline(*line);
@@ -310,49 +311,45 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
     }
 
     // Lines added since the layer was drawn go onto it; any other change draws it afresh.
-    bool prefix = ink_->lines.size() <= older;
-    for (std::size_t i = 0; prefix && i < ink_->lines.size(); ++i) {
-        prefix = ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision());
-    }
+    bool prefix = ink_->lines.size() <= lines.size();
+    for (std::size_t i = 0; prefix && i < ink_->lines.size(); ++i) prefix = same(i);
     if (!prefix || ink_->lines.size() < older) {
         SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, ink_->texture) == 0) {
-            if (!prefix) {
-                ink_->lines.clear();
-                ink_->inked = {0, 0, 0, 0};
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-                SDL_RenderClear(renderer_);
-            }
-            for (std::size_t i = ink_->lines.size(); i < older; ++i) {
-                DrawTriangles(TrianglesOf(*lines[i]));
-                const CachedLine& drawn = *lineCache_[lines[i]->id()];
-                const SDL_Rect around{static_cast<int>(std::floor(drawn.minX)) - 1, static_cast<int>(std::floor(drawn.minY)) - 1,
-                                      static_cast<int>(std::ceil(drawn.maxX - drawn.minX)) + 3,
-                                      static_cast<int>(std::ceil(drawn.maxY - drawn.minY)) + 3};
-                if (ink_->inked.w == 0) {
-                    ink_->inked = around;
-                } else {
-                    SDL_UnionRect(&ink_->inked, &around, &ink_->inked);
-                }
-                ink_->lines.emplace_back(lines[i]->id(), lines[i]->revision());
-            }
-            SDL_SetRenderTarget(renderer_, screen);
-        } else {
-            ink_->lines.clear();
+        if (SDL_SetRenderTarget(renderer_, ink_->texture) != 0) {
+            for (const Polyline* line : lines) DrawPolyline(*line);
+            return;
         }
+        if (!prefix) {
+            ink_->lines.clear();
+            ink_->inked = {0, 0, 0, 0};
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+        }
+        for (std::size_t i = ink_->lines.size(); i < older; ++i) {
+            DrawTriangles(TrianglesOf(*lines[i]));
+            const CachedLine& drawn = *lineCache_[lines[i]->id()];
+            const SDL_Rect around{static_cast<int>(std::floor(drawn.minX)) - 1, static_cast<int>(std::floor(drawn.minY)) - 1,
+                                  static_cast<int>(std::ceil(drawn.maxX - drawn.minX)) + 3,
+                                  static_cast<int>(std::ceil(drawn.maxY - drawn.minY)) + 3};
+            if (ink_->inked.w == 0) {
+                ink_->inked = around;
+            } else {
+                SDL_UnionRect(&ink_->inked, &around, &ink_->inked);
+            }
+            ink_->lines.emplace_back(lines[i]->id(), lines[i]->revision());
+        }
+        SDL_SetRenderTarget(renderer_, screen);
     }
     // Only the inked part is copied: the rest of the layer is clear.
     const SDL_Rect whole{0, 0, static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight)};
     SDL_Rect copied{0, 0, 0, 0};
-    if (ink_->lines.size() == older && SDL_IntersectRect(&ink_->inked, &whole, &copied)) {
+    if (SDL_IntersectRect(&ink_->inked, &whole, &copied)) {
         const SDL_FRect target{static_cast<float>(copied.x), static_cast<float>(copied.y), static_cast<float>(copied.w),
                                static_cast<float>(copied.h)};
         SDL_RenderCopyF(renderer_, ink_->texture, &copied, &target);
-    } else if (ink_->lines.size() != older) {
-        for (std::size_t i = 0; i < older; ++i) DrawPolyline(*lines[i]);
     }
-    DrawPolyline(*lines.back());
+    for (std::size_t i = ink_->lines.size(); i < lines.size(); ++i) DrawPolyline(*lines[i]);
 }
 
 }  // namespace tt
