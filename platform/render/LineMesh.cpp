@@ -17,6 +17,52 @@ constexpr float kSamePoint = 1e-4f;
 // rasteriser leaves no hairline gap between pieces whose edges meet only nearly.
 constexpr float kSeamOverlap = 0.5f;
 
+// Segments longer than this are drawn as a curve, in pieces about `kCurvePiece` long.
+constexpr float kCurveFrom = 14;
+constexpr float kCurvePiece = 8;
+
+Vec2 Lerp(Vec2 a, Vec2 b, float f) { return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}; }
+
+// The centripetal Catmull-Rom curve from p1 to p2 (with their neighbours p0 and p3), at `f` of
+// the way: it passes through every point and, unlike the plain one, makes no loops or overshoots
+// where the points are unevenly spaced.
+Vec2 CurvePoint(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float f)
+{
+    const auto knot = [](Vec2 a, Vec2 b) { return std::sqrt(std::hypot(b.x - a.x, b.y - a.y)); };
+    const float t1 = knot(p0, p1);
+    const float t2 = t1 + knot(p1, p2);
+    const float t3 = t2 + knot(p2, p3);
+    const float t = t1 + (t2 - t1) * f;
+    const Vec2 a1 = Lerp(p0, p1, t / t1);
+    const Vec2 a2 = Lerp(p1, p2, (t - t1) / (t2 - t1));
+    const Vec2 a3 = Lerp(p2, p3, (t - t2) / (t3 - t2));
+    const Vec2 b1 = Lerp(a1, a2, t / t2);
+    const Vec2 b2 = Lerp(a2, a3, (t - t1) / (t3 - t1));
+    return Lerp(b1, b2, (t - t1) / (t2 - t1));
+}
+
+// The points with the long segments between them replaced by pieces of the curve through them.
+std::vector<Vec2> Smoothed(const std::vector<Vec2>& p)
+{
+    if (p.size() < 3) return p;
+    std::vector<Vec2> out;
+    out.reserve(p.size() * 2);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        out.push_back(p[i]);
+        const float length = std::hypot(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+        if (length <= kCurveFrom) continue;
+        // At the ends the missing neighbour is the mirror of the next point.
+        const Vec2 p0 = i > 0 ? p[i - 1] : Vec2{2 * p[i].x - p[i + 1].x, 2 * p[i].y - p[i + 1].y};
+        const Vec2 p3 = i + 2 < p.size() ? p[i + 2] : Vec2{2 * p[i + 1].x - p[i].x, 2 * p[i + 1].y - p[i].y};
+        const int pieces = static_cast<int>(std::ceil(length / kCurvePiece));
+        for (int k = 1; k < pieces; ++k) {
+            out.push_back(CurvePoint(p0, p[i], p[i + 1], p3, static_cast<float>(k) / static_cast<float>(pieces)));
+        }
+    }
+    out.push_back(p.back());
+    return out;
+}
+
 struct Builder {
     LineMesh mesh;
     float half = 0;
@@ -53,6 +99,19 @@ Color Mix(Color a, Color b, float f)
 
 float Angle(Vec2 v) { return std::atan2(v.y, v.x); }
 
+// The points that are numbers, each once where it repeats in place.
+std::vector<Vec2> Distinct(const std::vector<Vec2>& points)
+{
+    std::vector<Vec2> out;
+    out.reserve(points.size());
+    for (const Vec2& point : points) {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
+        if (!out.empty() && std::hypot(point.x - out.back().x, point.y - out.back().y) <= kSamePoint) continue;
+        out.push_back(point);
+    }
+    return out;
+}
+
 }  // namespace
 
 LineMesh TessellateLine(const std::vector<Vec2>& points, const LineLook& look)
@@ -63,21 +122,11 @@ LineMesh TessellateLine(const std::vector<Vec2>& points, const LineLook& look)
     const float ratio = std::clamp(1 - kArcTolerance / b.half, -1.0f, 1.0f);
     b.arcStep = std::clamp(2 * std::acos(ratio), 0.05f, std::numbers::pi_v<float> / 4);
 
-    // Distinct points, and how far along the line each lies.
-    std::vector<Vec2> p;
-    std::vector<float> along;
-    for (const Vec2& point : points) {
-        if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
-        if (!p.empty()) {
-            const float d = std::hypot(point.x - p.back().x, point.y - p.back().y);
-            if (d <= kSamePoint) continue;
-            along.push_back(along.back() + d);
-        } else {
-            along.push_back(0);
-        }
-        p.push_back(point);
-    }
+    // The points to draw through, and how far along the line each lies.
+    const std::vector<Vec2> p = look.smooth ? Distinct(Smoothed(Distinct(points))) : Distinct(points);
     if (p.empty()) return {};
+    std::vector<float> along{0};
+    for (std::size_t i = 1; i < p.size(); ++i) along.push_back(along.back() + std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y));
     if (p.size() == 1) {
         if (look.roundCaps) {
             b.Fan(p[0], 0, 2 * std::numbers::pi_v<float>, look.start);

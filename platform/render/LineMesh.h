@@ -25,6 +25,9 @@ struct LineLook {
     Color end;
     bool roundJoins = true;
     bool roundCaps = true;
+    // Long segments (a quick finger leaves points far apart) are drawn as a curve through the
+    // points rather than as straight pieces with corners.
+    bool smooth = true;
 };
 
 // `points` and `look.width` in the same units (design pixels when drawn). The colour passes from

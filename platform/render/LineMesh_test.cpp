@@ -57,7 +57,7 @@ TEST(LineMesh, ATapThatDoesNotMoveLeavesARoundDot)
 
 TEST(LineMesh, AStraightStrokeIsABandWithHalfDiscsAtBothEnds)
 {
-    const LineMesh line = TessellateLine({{0, 0}, {50, 0}, {100, 0}}, {20, kRed, kRed, true, true});
+    const LineMesh line = TessellateLine({{0, 0}, {50, 0}, {100, 0}}, {20, kRed, kRed, true, true, false});
     // Each piece of band overlaps its neighbours by half a pixel, to leave no seams.
     EXPECT_NEAR(Area(line), 100 * 20 + std::numbers::pi_v<float> * 100, 12 + 4 * 0.5f * 20) << "no join wedge on a straight line";
     for (const Vec2 p : {Vec2{50, 9.5f}, Vec2{-9.5f, 0}, Vec2{109.5f, 0}}) EXPECT_TRUE(Covered(line, p)) << p.x << "," << p.y;
@@ -77,14 +77,33 @@ TEST(LineMesh, BendsAreRoundOnTheOuterSideWithRoundJoinsAndCutWithout)
         const float outward = c.turnTo.y > 0 ? -1.0f : 1.0f;
         // On the outer corner's diagonal, just inside the round edge.
         const Vec2 corner{100 + 9.5f * std::numbers::sqrt2_v<float> / 2, outward * 9.5f * std::numbers::sqrt2_v<float> / 2};
-        EXPECT_TRUE(Covered(TessellateLine(points, {20, kRed, kRed, true, true}), corner)) << "round join, turn " << c.turnTo.y;
-        EXPECT_FALSE(Covered(TessellateLine(points, {20, kRed, kRed, false, true}), corner)) << "bevel, turn " << c.turnTo.y;
+        EXPECT_TRUE(Covered(TessellateLine(points, {20, kRed, kRed, true, true, false}), corner)) << "round join, turn " << c.turnTo.y;
+        EXPECT_FALSE(Covered(TessellateLine(points, {20, kRed, kRed, false, true, false}), corner)) << "bevel, turn " << c.turnTo.y;
     }
+}
+
+TEST(LineMesh, AQuickStrokesFarApartPointsAreJoinedByACurveThroughThem)
+{
+    // Three points of a quick flick round a corner.
+    const std::vector<Vec2> points = {{0, 0}, {100, 0}, {100, 100}};
+    const LineMesh curved = TessellateLine(points, {10, kRed, kRed, true, true, true});
+    const LineMesh straight = TessellateLine(points, {10, kRed, kRed, true, true, false});
+    // The curve passes through every point and swings wide of the corner between them, as a
+    // finger does; the straight pieces stay on the lines between the points.
+    for (const Vec2 p : {Vec2{0, 0}, Vec2{100, 0}, Vec2{100, 100}}) EXPECT_TRUE(Covered(curved, p));
+    EXPECT_TRUE(Covered(curved, {82, -11}));
+    EXPECT_FALSE(Covered(straight, {82, -11}));
+    EXPECT_FALSE(Covered(curved, {56, 3}));
+    EXPECT_TRUE(Covered(straight, {56, 3}));
+    // Close points are drawn as they are.
+    const std::vector<Vec2> slow = {{0, 0}, {10, 0}, {20, 2}};
+    EXPECT_EQ(TessellateLine(slow, {10, kRed, kRed, true, true, true}).indices,
+              TessellateLine(slow, {10, kRed, kRed, true, true, false}).indices);
 }
 
 TEST(LineMesh, TheColourPassesFromStartToEndAlongTheLength)
 {
-    const LineMesh line = TessellateLine({{0, 0}, {10, 0}, {100, 0}}, {4, kRed, kBlue, true, false});
+    const LineMesh line = TessellateLine({{0, 0}, {10, 0}, {100, 0}}, {4, kRed, kBlue, true, false, false});
     ASSERT_FALSE(line.vertices.empty());
     EXPECT_EQ(line.vertices.front().color, kRed);
     EXPECT_EQ(line.vertices.back().color, kBlue);

@@ -80,11 +80,14 @@ drag() {
   xdotool mouseup 1
   sleep 0.2
 }
+# The template "3" (its button's centre (585, 985) lies at (390, 657)); its cover lifts after 1 s.
+xdotool mousemove $((X + 390)) $((Y + 657)) click 1
+sleep 1.5
 # A "3" in three strokes over the template, then a stroke that leaves the window to the left and
 # comes back while the button is still held.
-drag 510 200 560 160 620 150 680 170 700 220 680 260 640 285 600 295
-drag 600 295 660 310 700 350 710 400 690 440
-drag 690 440 640 470 580 475 530 455 500 420
+drag 569 193 590 167 619 152 652 149 682 157 705 179 711 211 703 242 685 267
+drag 685 267 660 284 631 294 660 304 687 320 706 343 717 371
+drag 717 371 718 402 708 430 686 454 657 466 625 469 594 460 570 441 561 425
 drag 420 600 300 600 150 600 -40 600 -80 600 150 560 300 560
 sleep 0.3
 if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
@@ -95,6 +98,8 @@ wait "$app"
 status=$?
 lines=$(grep -c '"ev":"object.create","object":"LineTemplate"' "$work/tracing.jsonl")
 [ "$lines" -eq 4 ] || { echo "FAILED: the four drags made $lines lines, not 4 (one each; none from coming back)"; failures=1; }
+grep -q '"ev":"picture","object":"TracingTemplate","picture":"trace_3"' "$work/tracing.jsonl" ||
+  { echo "FAILED: the click on the button of 3 did not show its template"; failures=1; }
 [ "$status" -eq 0 ] || { echo "FAILED: the tracing window ended with $status"; cat "$work/stderr"; failures=1; }
 [ "$failures" -eq 0 ] && echo "ok: the window opened, drew the menu, took the click, and drew the drags on the tracing screen"
 exit "$failures"
