@@ -103,6 +103,7 @@ bool LineDrawer::IsMouseOverUIWithIgnores() const
 void LineDrawer::CreateLine()
 {
     fingerPositions.clear();
+    lineToKill = LineName(lineCount);
     if (!lineTemplate) return;
     // Lines go under the drawer's own object, so they lie over the template and under the buttons.
     GameObject& line = engine().Instantiate(*lineTemplate, &gameObject());
@@ -116,7 +117,6 @@ void LineDrawer::CreateLine()
         polyline->SetPosition(0, {fingerPositions[0].x, fingerPositions[0].y, 0});
         polyline->SetPosition(1, {fingerPositions[1].x, fingerPositions[1].y, 0});
     }
-    lineToKill = LineName(lineCount);
 }
 
 void LineDrawer::UpdateLine(Vec2 point)

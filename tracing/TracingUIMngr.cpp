@@ -9,6 +9,8 @@
 #include "platform/engine/Polyline.h"
 #include "tracing/LineDrawer.h"
 
+#include <functional>
+
 namespace tt {
 
 namespace {
@@ -24,6 +26,23 @@ constexpr double kFirstRead = 3;
 void ColourTrail(GameObject& trail, Color start, Color end)
 {
     if (Polyline* line = trail.polyline()) line->SetColors(start, end);
+}
+
+// The screen's first line drawer, in drawing order, whatever its object is called.
+LineDrawer* FirstDrawer(const Engine& engine)
+{
+    const std::function<LineDrawer*(const GameObject&)> search = [&](const GameObject& object) -> LineDrawer* {
+        if (object.pendingDestroy) return nullptr;
+        if (auto* drawer = object.Find<LineDrawer>()) return drawer;
+        for (const auto& child : object.children()) {
+            if (LineDrawer* found = search(*child)) return found;
+        }
+        return nullptr;
+    };
+    for (const GameObject* root : engine.Roots()) {
+        if (LineDrawer* found = search(*root)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -140,9 +159,7 @@ void TracingUIMngr::Black()
 void TracingUIMngr::UpdateTemplate()
 {
     WaitForLetterChange();
-    if (GameObject* drawerObject = engine().Find("LineDrawer")) {
-        if (auto* drawer = drawerObject->Find<LineDrawer>()) drawer->Reset();
-    }
+    if (LineDrawer* drawer = FirstDrawer(engine())) drawer->Reset();
     ShowTemplate();
     selectedLetter = Letters[static_cast<std::size_t>(letterorder)];
     Invoke("ReadLetter", kReadAfterChange);
