@@ -71,6 +71,8 @@ TEST_F(DrawingTest, ATapThatDoesNotMoveLeavesALineOfTwoIdenticalPointsInYellow)
     EXPECT_EQ(Line(1)->endColor(), LineDrawer::kYellow);
     EXPECT_EQ(drawer().lineCount, 1);
     EXPECT_EQ(drawer().lineToKill, "Line1");
+    const std::string dump = app->Do("dump Line1");
+    EXPECT_NE(dump.find(R"("polyline":{"count":2,"points":[[2.0,1.0,0.0],[2.0,1.0,0.0]])"), std::string::npos) << dump;
 }
 
 TEST_F(DrawingTest, APressOnAButtonDrawsNothingAndAClickThroughStickerDrawsAsTheOpenArea)
