@@ -18,6 +18,7 @@ class AudioSource;
 class Behaviour;
 class Button;
 class EventSink;
+class Polyline;
 
 class GameObject {
 public:
@@ -80,6 +81,11 @@ public:
     Button* button() const { return button_.get(); }
     Button& AddButton();
 
+    // Polyline component, where the object draws a line.
+    Polyline* polyline() const { return polyline_.get(); }
+    Polyline& AddPolyline();
+    void SetPolyline(std::unique_ptr<Polyline> polyline);
+
     // Actions run when the pointer goes down on this object (or a child), and when that press ends.
     std::vector<ActionBinding> onPress;
     std::vector<ActionBinding> onRelease;
@@ -127,6 +133,7 @@ private:
     bool hasText_ = false;
     std::string text_;
     std::unique_ptr<Button> button_;
+    std::unique_ptr<Polyline> polyline_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::unique_ptr<Animator> animator_;
