@@ -6,9 +6,10 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "quizzes/BalloonDraws.h"
+#include "platform/services/Random.h"
+#include "quizzes/DrawOtherThan.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 
 namespace tt {
@@ -112,6 +113,18 @@ const ClassInfo& Game1Mngr::Table()
             .Family("ContinueFloatingBaloon", 1, kBalloons, &M::ContinueFloatingBaloon)
             .Family("UpupAway", 1, kBalloons, &M::UpupAway);
     return table;
+}
+
+std::array<int, Game1Mngr::kBalloons> Game1Mngr::DealBalloonPositions(Random& random)
+{
+    std::array<int, kBalloons> positions{};
+    for (std::size_t balloon = 0; balloon < positions.size(); ++balloon) {
+        const auto taken = positions.begin() + static_cast<std::ptrdiff_t>(balloon);
+        int drawn = random.Range(0, kBalloons - 1);
+        while (std::find(positions.begin(), taken, drawn) != taken) drawn = random.Range(0, kBalloons - 1);
+        positions[balloon] = drawn;
+    }
+    return positions;
 }
 
 void Game1Mngr::OnStart()

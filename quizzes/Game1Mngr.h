@@ -5,14 +5,22 @@
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Vec.h"
 
+#include <array>
 #include <vector>
 
 namespace tt {
+
+class Random;
 
 class Game1Mngr : public BehaviourOf<Game1Mngr> {
 public:
     static const ClassInfo& Table();
     static constexpr int kBalloons = 10;
+
+    // Deals a game: for each balloon in order, a position 0 to 9 of `numbers`, each position once.
+    // Each balloon draws from all ten and draws again while it lands on a position already taken,
+    // so every one of the 10! arrangements is equally likely.
+    static std::array<int, kBalloons> DealBalloonPositions(Random& random);
 
     // Set by code: the numbers 1 to 10, at positions 0 to 9.
     std::vector<int> numbers;
