@@ -165,6 +165,9 @@ void Game1Mngr::PrepareNewGame()
 
 void Game1Mngr::CheckOption(int n)
 {
+    // A pop is taken once: a second press in the same frame (two fingers) finds the popped
+    // balloon's rise still to come and does nothing, so no number is skipped or scolded.
+    if (RisePending()) return;
     BalloonFields balloon = Balloon(n);
     if (balloon.number == killOrder) {
         if (killOrder == 1 && balloon.numberObject) {
@@ -235,6 +238,14 @@ Game1Mngr::BalloonFields Game1Mngr::Balloon(int n)
 {
     const auto k = static_cast<std::size_t>(n - 1);
     return {this->*kFrames[k], this->*kNumberObjects[k], this->*kNumbers[k], this->*kStartPositions[k]};
+}
+
+bool Game1Mngr::RisePending() const
+{
+    for (int n = 1; n <= kBalloons; ++n) {
+        if (IsInvoking("UpupAway" + std::to_string(n))) return true;
+    }
+    return false;
 }
 
 void Game1Mngr::AskShell(const char* kind)

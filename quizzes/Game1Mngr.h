@@ -63,6 +63,7 @@ private:
         Vec3& startPosition;
     };
     BalloonFields Balloon(int balloon);
+    bool RisePending() const;
     void AskShell(const char* kind);
 };
 

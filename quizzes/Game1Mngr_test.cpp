@@ -320,6 +320,19 @@ TEST_F(Game1Test, WrongTapsShakeFloatAgainAndLeaveTheCountWhereItWas)
     }
 }
 
+TEST_F(Game1Test, PressesInTheSameFrameAsAPopCountOnce)
+{
+    LaunchAndWait(6);
+    const int one = BalloonWith(1);
+    app->events().events.clear();
+    game().CheckOption(one);
+    game().CheckOption(one);
+    game().CheckOption(BalloonWith(2));
+    Collect();
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"1"}) << "no wrong sound, and 2 not taken with the same touch";
+    EXPECT_EQ(game().killOrder, 2);
+}
+
 TEST_F(Game1Test, APoppedBalloonTappedAgainIsWrongAndStaysAway)
 {
     LaunchAndWait(4);
