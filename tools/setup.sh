@@ -8,8 +8,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   flite sox librsvg2-bin fonts-sil-andika
 )
-# The window test runs the real window under a virtual display.
-if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool); fi
+# The window test runs the real window under a virtual display (xwd photographs it when asked).
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
 # The fuzz targets build with clang and its libFuzzer and sanitizer runtimes.
 if [ "${TT_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 # The Debian package: dpkg-shlibdeps finds its libraries, file tells it which files are programs.
