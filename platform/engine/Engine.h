@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/Pointer.h"
+#include "platform/engine/Routines.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Services.h"
 
@@ -44,6 +45,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     const Pointer& pointer() const { return pointer_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Routines waiting across frames; resumed after the due actions of each frame.
+    Routines& routines() { return routines_; }
 
     // The first object of that name in the running screen, then among the surviving ones; or null.
     GameObject* Find(const std::string& name) const;
@@ -80,6 +83,7 @@ private:
     Services services_;
     SceneSource& scenes_;
     Scheduler scheduler_;
+    Routines routines_;
     Pointer pointer_;
     GameObject* pressed_ = nullptr;
     GameObject* pressReceiver_ = nullptr;
