@@ -1,0 +1,108 @@
+// The review requester.
+#include "review/RateManager.h"
+
+#include "app/DateForm.h"
+#include "app/PrefKeys.h"
+#include "platform/engine/ClassTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Clock.h"
+#include "platform/services/LinkBook.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/ReviewService.h"
+
+#include <limits>
+
+namespace tt {
+
+namespace {
+
+// Days until the panel may show again after each of its buttons.
+constexpr int kDaysAfterRate = 3;
+constexpr int kDaysAfterClose = 2;
+
+// A field that only `dump` reads, shown by a function of the requester.
+template <class Show>
+FieldEntry Shown(const char* name, Show show)
+{
+    FieldEntry entry;
+    entry.name = name;
+    entry.save = [show](const Behaviour& self) { return show(static_cast<const RateManager&>(self)); };
+    // Never set by a screen file; a copy starts without a client or an answer.
+    entry.load = [](Behaviour&, const nlohmann::json&, LoadContext&) {};
+    return entry;
+}
+
+}  // namespace
+
+const ClassInfo& RateManager::Table()
+{
+    static const ClassTable<RateManager> table = [] {
+        ClassTable<RateManager> t("RateManager");
+        t.fields.push_back(Shown("reviewManager", [](const RateManager& self) {
+            return self.reviewManager ? nlohmann::json(self.reviewManager->Name()) : nlohmann::json(nullptr);
+        }));
+        t.fields.push_back(Shown("playReviewInfo", [](const RateManager& self) {
+            return self.playReviewInfo ? nlohmann::json(self.playReviewInfo->token) : nlohmann::json(nullptr);
+        }));
+        t.Field("launchCount", &RateManager::launchCount)
+            .Action("showRequestReview", &RateManager::showRequestReview)
+            .Action("hideSelf", &RateManager::hideSelf);
+        return t;
+    }();
+    return table;
+}
+
+void RateManager::OnStart()
+{
+    PreferenceStore& prefs = engine().services().prefs;
+    const int stored = prefs.GetInt(prefkeys::kLaunchCount, 0);
+    // The count stops at the largest value rather than wrapping round to a negative one.
+    launchCount = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
+    prefs.SetInt(prefkeys::kLaunchCount, launchCount);
+    if (launchCount % kStartsPerRequest == 0) RequestReviews();
+}
+
+void RateManager::RequestReviews()
+{
+    reviewManager = &engine().services().review;
+    requestFlowOperation = reviewManager->RequestReviewFlow();
+    // Suspended until the store answers; the wait ends with this screen if it never does.
+    engine().routines().WaitUntil(
+        *this, [this] { return requestFlowOperation->IsDone(); }, [this] { ReviewFlowAnswered(); });
+}
+
+void RateManager::ReviewFlowAnswered()
+{
+    const ReviewErrorCode code = requestFlowOperation->Error();
+    if (code != ReviewErrorCode::NoError) {
+        // Not retried: the next request comes at the next multiple of the count.
+        engine().services().log.Write(std::string(ReviewErrorCodeName(code)));
+        return;
+    }
+    playReviewInfo = requestFlowOperation->Result();
+}
+
+void RateManager::showRequestReview()
+{
+    // The due time moves before the link opens, whatever the store does with it.
+    MoveDueTime(kDaysAfterRate);
+    engine().services().linkBook.Open("reviewPageLink");
+}
+
+void RateManager::hideSelf()
+{
+    engine().services().log.Write("hideself");
+    gameObject().SetActive(false);
+    MoveDueTime(kDaysAfterClose);
+}
+
+void RateManager::MoveDueTime(int days)
+{
+    Services& services = engine().services();
+    const std::int64_t due = Clock::AddDays(services.clock.LocalNowTicks(), days);
+    services.prefs.SetString(prefkeys::kLastReviewTime, EncodeDateForm(due, services.clock));
+}
+
+}  // namespace tt
