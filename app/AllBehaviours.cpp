@@ -5,6 +5,8 @@
 #include "flashcards/LetterSelect1.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
 
@@ -15,6 +17,8 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<Quiz2Mngr>();
+    registry.Add<SequenceMngr>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
 }

@@ -101,6 +101,22 @@ void MenuFrame(benchmark::State& state)
 // welcome panel lays a translucent veil over the whole screen.
 BENCHMARK(MenuFrame)->Args({0, 1})->Args({10, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
+// One frame of an activity screen once its intro is over: the frame loop's step (balloons and the
+// question mark animate) and the software drawing.
+void ActivityFrame(benchmark::State& state, const char* screen)
+{
+    Launch launch;
+    launch.engine->LoadScene(screen);
+    for (int f = 0; f < 6 * 60; ++f) launch.engine->Frame(1.0 / 60, PointerInput{});
+    if (launch.engine->sceneName() != screen) throw std::runtime_error(std::string("no screen ") + screen);
+    for (auto _ : state) {
+        launch.engine->Frame(1.0 / 60, PointerInput{});
+        launch.Draw();
+    }
+}
+BENCHMARK_CAPTURE(ActivityFrame, Quiz2, "Quiz2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ActivityFrame, Sequence, "Sequence")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tt
 

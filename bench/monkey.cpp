@@ -12,9 +12,12 @@
 #include "platform/headless/TestApp.h"
 #include "platform/services/PreferenceStore.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -145,6 +148,34 @@ private:
             const int answers = (quiz.optionLetter1 == quiz.selectedLetter) + (quiz.optionLetter2 == quiz.selectedLetter) +
                                 (quiz.optionLetter3 == quiz.selectedLetter);
             if (options.size() != 3 || answers != 1) return "the balloons are not three numbers with one answer";
+        }
+        if (GameObject* object = engine.Find("PictureQuizMngr")) {
+            const Quiz2Mngr& quiz = *object->Find<Quiz2Mngr>();
+            const std::vector<std::string> options = {quiz.optionLetter1, quiz.optionLetter2, quiz.optionLetter3,
+                                                      quiz.optionLetter4};
+            if (std::set<std::string>(options.begin(), options.end()).size() != 4 ||
+                std::count(options.begin(), options.end(), quiz.selectedLetter) != 1) {
+                return "the picture quiz does not show four numbers with one answer";
+            }
+            const GameObject* picture = quiz.objectInQuestion;
+            const auto asked = static_cast<std::size_t>(quiz.letterOrderInString);
+            if (!picture || asked >= quiz.objectImages.size() || picture->picture() != quiz.objectImages[asked].name) {
+                return "the question picture is not the picture of the asked number";
+            }
+        }
+        if (GameObject* object = engine.Find("SequenceMngr")) {
+            const SequenceMngr& quiz = *object->Find<SequenceMngr>();
+            const std::vector<std::string> run = {quiz.displayLetter1, quiz.displayLetter2, quiz.displayLetter3};
+            const std::vector<std::string> balloons = {quiz.optionLetter1, quiz.optionLetter2, quiz.optionLetter3,
+                                                       quiz.optionLetter4};
+            if (std::set<std::string>(balloons.begin(), balloons.end()).size() != 4 ||
+                std::count(balloons.begin(), balloons.end(), quiz.selectedLetter) != 1) {
+                return "the sequence balloons are not four numbers with one answer";
+            }
+            if (std::count(run.begin(), run.end(), "?") != 1) return "the run does not hide exactly one number";
+            for (const std::string& carried : balloons) {
+                if (std::count(run.begin(), run.end(), carried)) return "a balloon repeats a number the run shows";
+            }
         }
         if (GameObject* object = engine.Find("CardsMngr")) {
             const LetterSelect1& cards = *object->Find<LetterSelect1>();

@@ -9,6 +9,16 @@
 
 namespace tt {
 
+namespace {
+
+// The first card is spoken once the screen's intro has had its time; no input block.
+constexpr double kFirstWordAfter = 3.5;
+constexpr double kWordAfter = 0.5;
+constexpr double kFirstAutoStepAfter = 0.5;
+constexpr double kAutoStepEvery = 4;
+
+}  // namespace
+
 const ClassInfo& LetterSelect1::Table()
 {
     static const ClassTable<LetterSelect1> table = ClassTable<LetterSelect1>("LetterSelect1")
@@ -40,8 +50,7 @@ void LetterSelect1::OnStart()
     letterOrder = 0;
     selectedLetter = Letters.front();
     ShowCard();
-    // The first card is spoken once the screen's intro has had its time; no input block.
-    Invoke("ReadLetter", 3.5);
+    Invoke("ReadLetter", kFirstWordAfter);
 }
 
 void LetterSelect1::ShowCard()
@@ -54,13 +63,11 @@ void LetterSelect1::UpdateLetter()
 {
     // Changes by hand block input for a moment; automatic steps do not.
     if (!autoPlay) {
-        if (GameObject* shell = engine().Find("UIMngr")) {
-            if (auto* ui = shell->Find<UIManager_v2>()) ui->WaitForAnswer("ChangeLetters");
-        }
+        if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("ChangeLetters");
     }
     selectedLetter = Letters[static_cast<std::size_t>(letterOrder)];
     ShowCard();
-    Invoke("ReadLetter", 0.5);
+    Invoke("ReadLetter", kWordAfter);
 }
 
 void LetterSelect1::SelectLetter(int number)
@@ -103,7 +110,7 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
 
 void LetterSelect1::ReadLetter()
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(selectedLetter);
+    AudioManager::Say(selectedLetter);
 }
 
 void LetterSelect1::AutoPlay()
@@ -111,7 +118,7 @@ void LetterSelect1::AutoPlay()
     autoPlay = true;
     if (autoButton) autoButton->SetActive(false);
     if (stopAutoButton) stopAutoButton->SetActive(true);
-    InvokeRepeating("SelectNextLetter", 0.5, 4);
+    InvokeRepeating("SelectNextLetter", kFirstAutoStepAfter, kAutoStepEvery);
 }
 
 void LetterSelect1::StopAutoPlay()

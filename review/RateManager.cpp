@@ -22,15 +22,19 @@ namespace {
 constexpr int kDaysAfterRate = 3;
 constexpr int kDaysAfterClose = 2;
 
-// A field that only `dump` reads, shown by a function of the requester.
-template <class Show>
-FieldEntry Shown(const char* name, Show show)
+// A field set by code that `dump` shows through `show`; a copy takes the original's value.
+template <class F, class Show>
+FieldEntry ShownField(const char* name, F RateManager::*member, Show show)
 {
     FieldEntry entry;
     entry.name = name;
-    entry.save = [show](const Behaviour& self) { return show(static_cast<const RateManager&>(self)); };
-    // Never set by a screen file; a copy starts without a client or an answer.
-    entry.load = [](Behaviour&, const nlohmann::json&, LoadContext&) {};
+    entry.save = [member, show](const Behaviour& self) { return show(static_cast<const RateManager&>(self).*member); };
+    entry.load = [](Behaviour&, const nlohmann::json&, LoadContext& context) {
+        context.Fail("set by the requester, not by screen files");
+    };
+    entry.copy = [member](const Behaviour& from, Behaviour& to, const CopyMap&) {
+        static_cast<RateManager&>(to).*member = static_cast<const RateManager&>(from).*member;
+    };
     return entry;
 }
 
@@ -40,11 +44,11 @@ const ClassInfo& RateManager::Table()
 {
     static const ClassTable<RateManager> table = [] {
         ClassTable<RateManager> t("RateManager");
-        t.fields.push_back(Shown("reviewManager", [](const RateManager& self) {
-            return self.reviewManager ? nlohmann::json(self.reviewManager->Name()) : nlohmann::json(nullptr);
+        t.fields.push_back(ShownField("reviewManager", &RateManager::reviewManager, [](const ReviewService* client) {
+            return client ? nlohmann::json(client->Name()) : nlohmann::json(nullptr);
         }));
-        t.fields.push_back(Shown("playReviewInfo", [](const RateManager& self) {
-            return self.playReviewInfo ? nlohmann::json(self.playReviewInfo->token) : nlohmann::json(nullptr);
+        t.fields.push_back(ShownField("playReviewInfo", &RateManager::playReviewInfo, [](const std::optional<ReviewInfo>& info) {
+            return info ? nlohmann::json(info->token) : nlohmann::json(nullptr);
         }));
         t.Field("launchCount", &RateManager::launchCount)
             .Action("showRequestReview", &RateManager::showRequestReview)
