@@ -35,7 +35,8 @@ public:
     // Loads a screen at the end of the frame that asks for it.
     void LoadScene(const std::string& sceneName);
 
-    // One frame: time, pointer input, start and per-frame steps, due actions, then screen changes.
+    // One frame: time, pointer input, start and per-frame steps, due actions, waiting routines, then
+    // screen changes.
     void Frame(double dt, const PointerInput& input);
 
     double time() const { return time_; }
