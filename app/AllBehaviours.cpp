@@ -12,6 +12,8 @@
 #include "tracing/LineController.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
+#include "review/RateManager.h"
+#include "review/RateUsMngr.h"
 
 namespace tt {
 
@@ -27,6 +29,8 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<LineDrawer>();
     registry.Add<LineController>();
     registry.Add<TracingUIMngr>();
+    registry.Add<RateManager>();
+    registry.Add<RateUsMngr>();
 }
 
 }  // namespace tt

@@ -4,6 +4,7 @@
 #include "app/AnalyticsStartup.h"
 #include "app/AudioManager.h"
 #include "app/LongClickButton.h"
+#include "app/LongClickOnce.h"
 #include "app/MainMenuUIMngr.h"
 #include "app/MusicManager.h"
 #include "app/MouseUIClickThrough.h"
@@ -23,6 +24,7 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<AnalyticsStartup>();
     registry.Add<UIManager_v2>();
     registry.Add<LongClickButton>();
+    registry.Add<LongClickOnce>();
     registry.Add<SafeAreaPanel>();
     registry.Add<MouseUIClickThrough>();
 }

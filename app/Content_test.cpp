@@ -97,6 +97,17 @@ TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
     }
 }
 
+TEST_F(ContentTest, EveryLinkTheCodeOpensIsASettingTheOpenerAllows)
+{
+    for (const char* name : {"privacyPolicy", "otherAppStore", "reviewPageLink", "rateUsStoreLink"}) {
+        const auto it = library->links().find(name);
+        ASSERT_NE(it, library->links().end()) << "no link named \"" << name << "\" in settings.json";
+        EXPECT_TRUE(it->second.starts_with("https://") || it->second.starts_with("market://")) << name;
+    }
+    EXPECT_EQ(library->links().at("rateUsStoreLink"), "market://details?id=com.Bramblekite.Tumbletally");
+    EXPECT_TRUE(library->links().at("reviewPageLink").find("/store/apps/details?id=") != std::string::npos);
+}
+
 TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
 {
     struct Case {

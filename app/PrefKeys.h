@@ -15,5 +15,7 @@ inline constexpr const char* kLaunchCount = "LaunchCount";
 inline constexpr const char* kLastReviewTime = "lastReviewTime";
 // 1: the store page was opened from the rate-us window.
 inline constexpr const char* kHasPlayerRatedUs = "HasPlayerRatedUs";
+// Followed by a launch number (3, 8, ... 35): 1 once that launch's rate-us reminder was given.
+inline constexpr const char* kRateUsNotificationDay = "RateUsNotificationDay";
 
 }  // namespace tt::prefkeys

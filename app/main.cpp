@@ -14,6 +14,7 @@
 #include "platform/headless/TraceWriter.h"
 #include "platform/services/ContentFolder.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -135,8 +136,10 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     tt::LinkBook linkBook(content.links(), *links, log);
     // The stand-in answers at once: the app's one other thread would only add nondeterminism.
     tt::LocalAnalyticsService analytics(events, false);
+    // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
+    tt::LocalReviewService review(clock, events, options.reviewAnswer);
     tt::Engine engine(
-        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, mixer, events, options.display}, content);
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display}, content);
     running = &engine;
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;

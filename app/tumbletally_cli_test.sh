@@ -49,6 +49,33 @@ check "the review time lies two days ahead" grep -q '"lastReviewTime":"-85849753
 relaunch=$(echo "wait 2" | run --prefs "$work/d.sqlite3" --trace -)
 check "with music off a relaunch plays no song" test -z "$(grep '"ev":"song"' <<<"$relaunch")"
 
+# Nothing leaves the app without the grown-ups' 3 s hold: taps and short holds on every link button open
+# nothing; a full hold opens one link. The review panel's close button frees the tiles at once.
+taps() { for _ in 1 2 3; do echo "tap $1"; done; printf 'press %s\nwait 2.5\nrelease\n' "$1"; }
+first=$( { echo 'wait 1'; taps PrivacyPolicyButton; echo 'dump PrivacyPolicyButton'
+           printf 'press PrivacyPolicyButton\nwait 5\nrelease\n'; echo "$welcome"; } |
+  run --prefs "$work/h.sqlite3" --trace - --clock 2024-01-01T09:00:00Z)
+check "the privacy button opens nothing without the hold" \
+  test -z "$(sed -n '/^ok {/q;p' <<<"$first" | grep '"ev":"url"')"
+check "a completed hold opens the privacy page once" \
+  test "$(grep -c '"ev":"url","url":"https://.*privacy-policy.html"' <<<"$first")" -eq 1 -a "$(grep -c '"ev":"url"' <<<"$first")" -eq 1
+# Three days on, this seed puts the review panel up over the tiles.
+second=$( { echo 'wait 1'; echo 'tap Quiz1Button'; taps RateNowButton; echo 'tap RateLaterButton'; echo 'tap Quiz1Button'
+            echo 'dump RatePanel'; } | run --prefs "$work/h.sqlite3" --trace - --clock 2024-01-04T09:00:00Z --seed 1)
+check "the rate button opens nothing without the hold" test -z "$(grep '"ev":"url"' <<<"$second")"
+check "one tap on close hides the review panel" grep -q '"name":"RatePanel".*"shown":false' <<<"$second"
+check "the tiles work again at once, and not before" awk '
+  /"ev":"log","text":"hideself"/ { closed = 1 }
+  /"ev":"active","object":"InitiationCover","value":true/ { if (closed) shield = 1; else early = 1 }
+  END { exit !(shield && !early) }' <<<"$second"
+# The third launch brings the rate-us window: taps on its store button do nothing, a hold opens the store once.
+third=$( { echo 'wait 1'; taps RateUsFinalButton; printf 'press RateUsFinalButton\nwait 5\nrelease\nprefs\n'; } |
+  run --prefs "$work/h.sqlite3" --trace - --clock 2024-01-04T10:00:00Z --seed 2)
+check "a completed hold opens the store page once" \
+  test "$(grep -cF '"ev":"url","url":"market://details?id=com.Bramblekite.Tumbletally"' <<<"$third")" -eq 1 -a "$(grep -c '"ev":"url"' <<<"$third")" -eq 1
+check "and never asks again" grep -q '"HasPlayerRatedUs":1' <<<"$third"
+check "--help lists --review-answer" bash -c "'$bin' --help | grep -q -- '--review-answer'"
+
 # A preference written one frame before kill -9 is kept.
 fifo="$work/fifo"
 mkfifo "$fifo"

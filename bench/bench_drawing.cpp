@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -51,6 +52,7 @@ struct Launch {
     std::unique_ptr<ContentLibrary> content;
     std::unique_ptr<LinkBook> linkBook;
     LocalAnalyticsService analytics{events, false};
+    LocalReviewService review{clock, events};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenCapture> capture;
 
@@ -63,7 +65,7 @@ struct Launch {
         content->CheckAll();
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);
         engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, mixer, events, Display{}}, *content);
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}}, *content);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
         engine->Start(firstScene);
         capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);

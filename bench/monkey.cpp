@@ -2,6 +2,9 @@
 // moving between them through the menu and the home buttons. It fails on an exception, a cover
 // that never lifts, queues or object counts that grow without bound, or a broken screen rule.
 #include "app/AllBehaviours.h"
+#include "app/DateForm.h"
+#include "app/LaunchCounter.h"
+#include "app/PrefKeys.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -9,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "quizzes/Game1Mngr.h"
+#include "platform/services/PreferenceStore.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
@@ -33,6 +37,8 @@ namespace {
 constexpr double kLongestCover = 10;
 constexpr std::size_t kMostPending = 200;
 constexpr std::size_t kMostObjects = 600;
+// The grown-ups' hold of 3 s, in frames.
+constexpr int kGrownUpsHoldFrames = 180;
 
 struct Figures {
     long inputs = 0;
@@ -51,7 +57,14 @@ public:
     std::string Run(long inputs, Figures& figures)
     {
         for (long n = 0; n < inputs; ++n) {
-            Act();
+            // Past the grown-ups' gate the parents' own panels may open links with a tap.
+            const bool behindGate = Shown("ParentsCorner") || Shown("PromoteOtherAppsPanel");
+            const std::size_t links = app_.links().Opened().size();
+            const bool held = Act();
+            if (app_.links().Opened().size() > links && !held && !behindGate) {
+                return "after input " + std::to_string(n + 1) + " on " + app_.engine().sceneName() +
+                       ": a link opened without the grown-ups' hold";
+            }
             figures.inputs = n + 1;
             figures.screens.insert(app_.engine().sceneName());
             figures.peakObjects = std::max(figures.peakObjects, app_.engine().ObjectCount());
@@ -71,12 +84,20 @@ private:
 
     std::string RandomPoint() { return std::to_string(Pick(0, 1919)) + "," + std::to_string(Pick(0, 1079)); }
 
-    // A shown button, picked at random, so that the storm also finds the small targets.
+    bool Shown(const std::string& name) const
+    {
+        const GameObject* object = app_.engine().Find(name);
+        return object && object->activeInHierarchy();
+    }
+
+    // A shown button or press target (a long-click one), picked at random, so that the storm also
+    // finds the small targets.
     std::string RandomButton()
     {
         std::vector<GameObject*> buttons;
         const std::function<void(GameObject&)> visit = [&](GameObject& object) {
-            if (object.button() && object.activeInHierarchy() && object.hasRect) buttons.push_back(&object);
+            const bool presses = object.button() || !object.onPress.empty();
+            if (presses && object.activeInHierarchy() && object.hasRect) buttons.push_back(&object);
             for (const auto& child : object.children()) visit(*child);
         };
         for (GameObject* root : app_.engine().Roots()) visit(*root);
@@ -91,7 +112,8 @@ private:
         if (answer.rfind("ok", 0) != 0) throw std::runtime_error("\"" + command + "\" was answered \"" + answer + "\"");
     }
 
-    void Act()
+    // One random input; true when it was a press held for the grown-ups' 3 s.
+    bool Act()
     {
         const int kind = Pick(0, 99);
         if (kind < 45) {
@@ -101,8 +123,10 @@ private:
         } else if (kind < 83) {
             // Mostly short presses; now and then one long enough for a long-click button.
             Do("press " + RandomButton());
-            Do("frames " + std::to_string(Pick(0, 9) == 0 ? Pick(150, 240) : Pick(1, 20)));
+            const int frames = Pick(0, 9) == 0 ? Pick(150, 240) : Pick(1, 20);
+            Do("frames " + std::to_string(frames));
             Do("release");
+            return frames >= kGrownUpsHoldFrames;
         } else if (kind < 90) {
             Do("drag " + RandomPoint() + " " + RandomPoint() + " 0." + std::to_string(Pick(1, 9)));
         } else if (kind < 97) {
@@ -110,6 +134,7 @@ private:
         } else {
             Do("wait " + std::to_string(Pick(1, 6)));
         }
+        return false;
     }
 
     std::string Check()
@@ -255,6 +280,13 @@ int main(int argc, char** argv)
     std::string broken;
     try {
         tt::TestApp app(TT_CONTENT_DIR, registry, seed);
+        // A third launch with the review due and the requester's 20th start: every pop-up of the
+        // menu comes up (the rate-us window, the review panel on about half the menu visits).
+        app.prefs().SetInt(tt::prefkeys::kSessionCount, 2);
+        app.prefs().SetInt(tt::prefkeys::kLaunchCount, 19);
+        app.prefs().SetString(tt::prefkeys::kLastReviewTime,
+                              tt::EncodeDateForm(tt::Clock::AddDays(app.clock().LocalNowTicks(), -1), app.clock()));
+        app.engine().SetFirstSceneStarted([&app] { tt::CountLaunch(app.prefs()); });
         if (!app.Start("MainMenu")) broken = "the menu did not open: " + app.LogText();
         tt::Monkey monkey(app, seed);
         if (broken.empty()) broken = monkey.Run(inputs, figures);

@@ -102,6 +102,17 @@ shoot() {
     return 1
 }
 
+# Earlier launches on a shot's store, each dismissing the parents' welcome:
+# launches_before STORE COUNT CLOCK
+launches_before() {
+    local store=$1 count=$2 clock=$3 i
+    for ((i = 0; i < count; i++)); do
+        printf 'tap @MainMenuUIMngr.WelcomeParentsStart\nquit\n' |
+            timeout "$timeout_seconds" "$binary" --headless --content "$content" --prefs "$store" \
+                --seed 1 --clock "$clock" >/dev/null 2>&1 || return 1
+    done
+}
+
 shopt -s nullglob
 scenes=("$content"/scenes/*.json)
 if [ ${#scenes[@]} -eq 0 ]; then
@@ -115,22 +126,34 @@ shrinker=$(find_shrinker)
 # Every screen as it opens, and the menu once the parents have dismissed their welcome.
 shots=()
 for scene in "${scenes[@]}"; do shots+=("$(basename "$scene" .json)"); done
-[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
+# The menu's review panel (a launch past the due time the first launch set) and the rate-us window
+# (the third launch): SCENE:NAME:COMMAND:EARLIER-LAUNCHES CLOCK-OF-THOSE.
+if [ -f "$content/scenes/MainMenu.json" ]; then
+    shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
+    shots+=("MainMenu:MainMenu-review::1 2023-12-28T09:00:00Z")
+    shots+=("MainMenu:MainMenu-rateus::2 2024-01-01T09:00:00Z")
+fi
 # A command of the form <FILE runs the lines of tools/FILE instead (blank lines and # comments skipped).
 [ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
 here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()
 for shot in "${shots[@]}"; do
-    IFS=: read -r scene name command <<<"$shot"
+    IFS=: read -r scene name command earlier <<<"$shot"
     name=${name:-$scene}
+    if [ -n "$earlier" ] && ! launches_before "$work/$name.prefs.sqlite3" ${earlier% *} "${earlier#* }"; then
+        echo "FAILED: $name"
+        echo "    its earlier launches did not run"
+        failed+=("$name")
+        continue
+    fi
     commands=()
     if [[ $command == "<"* ]]; then
         mapfile -t commands < <(grep -v -e '^[[:space:]]*$' -e '^[[:space:]]*#' "$here/${command#<}")
     elif [ -n "$command" ]; then
         commands=("$command")
     fi
-    if ! shoot "$scene" "$name" "${commands[@]}"; then
+    if ! shoot "$scene" "$name" ${commands[@]+"${commands[@]}"}; then
         failed+=("$name")
         continue
     fi

@@ -76,6 +76,7 @@ void Engine::Frame(double dt, const PointerInput& input)
     RunStartSteps();
     RunFrameSteps();
     scheduler_.RunDue(time_);
+    routines_.Resume();
     AdvanceAnimations(dt);
     EndFrame();
 }
@@ -299,7 +300,10 @@ void Engine::KeepAcrossScenes(GameObject& object)
 void Engine::Release(GameObject& object)
 {
     Walk(object, [&](GameObject& o) {
-        for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
+        for (const auto& behaviour : o.behaviours()) {
+            scheduler_.CancelAll(*behaviour);
+            routines_.EndAll(*behaviour);
+        }
     });
 }
 

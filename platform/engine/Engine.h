@@ -3,6 +3,7 @@
 
 #include "platform/engine/ObjectRef.h"
 #include "platform/engine/Pointer.h"
+#include "platform/engine/Routines.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Services.h"
 
@@ -34,7 +35,8 @@ public:
     // Loads a screen at the end of the frame that asks for it.
     void LoadScene(const std::string& sceneName);
 
-    // One frame: time, pointer input, start and per-frame steps, due actions, then screen changes.
+    // One frame: time, pointer input, start and per-frame steps, due actions, waiting routines, then
+    // screen changes.
     void Frame(double dt, const PointerInput& input);
 
     double time() const { return time_; }
@@ -45,6 +47,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     const Pointer& pointer() const { return pointer_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Routines waiting across frames; resumed after the due actions of each frame.
+    Routines& routines() { return routines_; }
 
     // The first object of that name in the running screen, then among the surviving ones; or null.
     GameObject* Find(const std::string& name) const;
@@ -81,6 +85,7 @@ private:
     Services services_;
     SceneSource& scenes_;
     Scheduler scheduler_;
+    Routines routines_;
     Pointer pointer_;
     // The button a press went down on, and the object that took the press's own actions.
     ObjectRef pressed_;

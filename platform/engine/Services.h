@@ -14,6 +14,7 @@ class Log;
 class Mixer;
 class PreferenceStore;
 class Random;
+class ReviewService;
 
 struct Services {
     PreferenceStore& prefs;
@@ -24,6 +25,8 @@ struct Services {
     // The links of the content's settings: the only ones controllers open.
     LinkBook& linkBook;
     AnalyticsService& analytics;
+    // The store's in-app review service.
+    ReviewService& review;
     Mixer& mixer;
     EventSink& events;
     Display display;

@@ -31,6 +31,13 @@ bool ParseInts(const std::string& text, char separator, std::size_t count, std::
     return p == end;
 }
 
+std::string ReviewCodeList()
+{
+    std::string list;
+    for (ReviewErrorCode code : kReviewErrorCodes) list += (list.empty() ? "" : ", ") + std::string(ReviewErrorCodeName(code));
+    return list;
+}
+
 }  // namespace
 
 std::string UsageText()
@@ -38,7 +45,7 @@ std::string UsageText()
     return "usage: tumbletally [--headless] [--script FILE|-] [--trace FILE|-] [--audio-out FILE.wav]\n"
            "                   [--prefs FILE] [--content DIR] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS[Z]]\n"
            "                   [--scene NAME] [--size WxH] [--safe-area X,Y,W,H] [--fullscreen]\n"
-           "                   [--print-prefs] [--help] [--version]\n"
+           "                   [--print-prefs] [--help] [--version] [--review-answer CODE]\n"
            "\n"
            "  --headless        no window and no audio device; a virtual clock of 1/60 s a frame,\n"
            "                    commands from --script or standard input, one answer line each\n"
@@ -53,6 +60,8 @@ std::string UsageText()
            "  --size WxH        the display's size in pixels (default: 1920x1080)\n"
            "  --safe-area X,Y,W,H  the display's safe area, origin bottom-left (default: all of it)\n"
            "  --fullscreen      open the window full screen\n"
+           "  --review-answer CODE  how the store review stand-in answers a request, one of\n"
+           "                    " + ReviewCodeList() + " (default: NoError)\n"
            "  --print-prefs     print the preference store as one JSON object and exit\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
@@ -99,6 +108,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
              options.display.width = n[0];
              options.display.height = n[1];
              return true;
+         }},
+        {"--review-answer",
+         [&](const std::string& v) {
+             const auto code = ReviewErrorCodeNamed(v);
+             if (code) options.reviewAnswer = *code;
+             return code.has_value();
          }},
         {"--safe-area",
          [&](const std::string& v) {

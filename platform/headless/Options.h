@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/services/Display.h"
+#include "platform/services/ReviewErrorCode.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ struct Options {
     std::string scene = "MainMenu";
     Display display;
     bool fullscreen = false;
+    // How the store review stand-in answers a request.
+    ReviewErrorCode reviewAnswer = ReviewErrorCode::NoError;
     bool printPrefs = false;
     bool help = false;
     bool version = false;

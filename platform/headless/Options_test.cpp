@@ -11,7 +11,7 @@ TEST(OptionsTest, FlagsAndValues)
     std::string error;
     const auto o = ParseOptions({"--headless", "--script", "-", "--trace=t.jsonl", "--seed", "42", "--scene", "Quiz1",
                                  "--size", "2400x1080", "--safe-area", "80,0,2240,1080", "--clock",
-                                 "2023-12-30T00:00:00Z", "--prefs", "p.db"},
+                                 "2023-12-30T00:00:00Z", "--prefs", "p.db", "--review-answer", "NetworkError"},
                                 &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -24,10 +24,12 @@ TEST(OptionsTest, FlagsAndValues)
     EXPECT_EQ(o->display.safeArea.width, 2240);
     EXPECT_EQ(o->clockUtcTicks, 638394912000000000);
     EXPECT_EQ(o->prefs, "p.db");
+    EXPECT_EQ(o->reviewAnswer, ReviewErrorCode::NetworkError);
 
     const auto defaults = ParseOptions({"--size", "1280x720"}, &error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->scene, "MainMenu");
+    EXPECT_EQ(defaults->reviewAnswer, ReviewErrorCode::NoError) << "the review stand-in answers without error";
     EXPECT_EQ(defaults->display.safeArea.width, 1280) << "the safe area defaults to the whole display";
     EXPECT_EQ(defaults->display.safeArea.height, 720);
 }
@@ -38,7 +40,7 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason)
         {"--nope"},          {"headless"},          {"--seed"},           {"--seed", "-1"},
         {"--seed", "12x"},   {"--size", "0x10"},    {"--size", "10"},     {"--safe-area", "1,2,3"},
         {"--clock", "2023-13-01T00:00:00"}, {"--headless=yes"}, {"--size", "100x100", "--safe-area", "0,0,200,100"},
-        {"--scene", ""},
+        {"--scene", ""}, {"--review-answer", "networkerror"}, {"--review-answer"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -17,11 +17,12 @@ TestApp::TestApp(const std::filesystem::path& contentRoot, const BehaviourRegist
       random_(seed),
       links_(log_, events_),
       localAnalytics_(events_, false),
+      review_(clock_, events_),
       content_(contentRoot, registry, clips_)
 {
     linkBook_ = std::make_unique<LinkBook>(content_.links(), links_, log_);
     engine_ = std::make_unique<Engine>(
-        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, mixer_, events_, display}, content_);
+        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, review_, mixer_, events_, display}, content_);
     driver_ = std::make_unique<HeadlessDriver>(*engine_, clock_, mixer_, *prefs_, nullptr);
 }
 

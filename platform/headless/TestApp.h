@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/TestContent.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
 #include "platform/services/RecordingEventSink.h"
@@ -45,6 +46,8 @@ public:
     // What answers the analytics check; a test may put its own in before Start.
     AnalyticsService* analytics = &localAnalytics_;
     VirtualClock& clock() { return clock_; }
+    // The review service stand-in; a test chooses its answer with SetAnswer.
+    LocalReviewService& review() { return review_; }
     // What the log printed.
     std::string LogText() const { return logText_.str(); }
 
@@ -68,6 +71,7 @@ private:
             (*target)->CheckAndFixDependencies(std::move(done));
         }
     } analytics_{&analytics};
+    LocalReviewService review_;
     Mixer mixer_;
     ClipCache clips_;
     ContentLibrary content_;

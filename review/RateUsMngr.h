@@ -1,0 +1,32 @@
+// The rate-us reminder: a small window on set launches that invites a parent to rate the app in the store.
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+namespace tt {
+
+class RateUsMngr : public BehaviourOf<RateUsMngr> {
+public:
+    static const ClassInfo& Table();
+
+    // Set by code.
+    int sessionCount = 0;
+    // Authored: set by the screen file.
+    ObjectRef rateUsPanel;
+    ObjectRef popUpBackGround;
+    ObjectRef rateUsFinalButton;
+
+    void OnStart() override;
+
+    // The store button: no reminder ever again, then the store page opens and the window closes.
+    void LoadReviewWebsite();
+    // The close control: hides the window; later launches still remind.
+    void CloseRateUsWindow();
+
+private:
+    void RateUsCheck();
+    void RateUs();
+    void ShowRateUsButton();
+};
+
+}  // namespace tt
