@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kMaxCachedTexts = 256;
 // Pictures kept at the sizes they were shown at, up to this many bytes; past it the set is
 // dropped and remade as pictures are shown again.
-constexpr std::size_t kMaxSizedBytes = std::size_t{48} << 20;
+constexpr std::size_t kMaxSizedBytes = std::size_t{24} << 20;
 // A picture kept at a size this close to the one asked for is used as it is: while a clip grows
 // or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
 constexpr float kNearEnough = 0.015f;
@@ -105,6 +105,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std
 
 SdlCanvas::~SdlCanvas()
 {
+    ForgetPictures();
     ink_.reset();
     pictureCache_.clear();
     textCache_.clear();
@@ -197,27 +198,53 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
     const auto key = std::make_tuple(name, width, height);
     if (const Texture* near = Near(key)) return near;
     auto texture = std::make_unique<Texture>();
-    const std::string file = (pictures_ / (name + ".png")).string();
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        texture->opaque = IsOpaque(loaded);
-        // Opaque pictures in the target's own format copy without any conversion.
-        const Uint32 format = texture->opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, format, 0);
-        SDL_Surface* sized = source ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format) : nullptr;
+    const Source& source = SourceOf(name);
+    if (source.surface) {
+        texture->opaque = source.opaque;
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source.surface->format->format);
         if (sized) {
-            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_Rect whole{0, 0, width, height};
-            SDL_SoftStretchLinear(source, nullptr, sized, &whole);
+            SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
             texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             texture->width = width;
             texture->height = height;
             SDL_FreeSurface(sized);
         }
-        if (source) SDL_FreeSurface(source);
-        SDL_FreeSurface(loaded);
     }
     if (texture->texture) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     return Keep(key, std::move(texture));
+}
+
+const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
+{
+    auto it = sources_.find(name);
+    if (it != sources_.end()) return it->second;
+    Source source;
+    const std::string file = (pictures_ / (name + ".png")).string();
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        source.opaque = IsOpaque(loaded);
+        // Opaque pictures in the target's own format copy without any conversion.
+        const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        source.surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
+        if (source.surface) SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
+        SDL_FreeSurface(loaded);
+    } else {
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), IMG_GetError());
+    }
+    return sources_.emplace(name, source).first->second;
+}
+
+void SdlCanvas::ForgetPictures()
+{
+    for (auto& [name, source] : sources_) {
+        if (source.surface) SDL_FreeSurface(source.surface);
+    }
+    sources_.clear();
+    sizedCache_.clear();
+    sizedBytes_ = 0;
+    pictureCache_.clear();
+    textCache_.clear();
+    lineCache_.clear();
 }
 
 const SdlCanvas::Texture* SdlCanvas::Near(const SizedKey& key) const

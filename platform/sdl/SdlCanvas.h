@@ -13,6 +13,7 @@
 
 struct SDL_FRect;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -40,6 +41,8 @@ public:
     // are afterwards, which in software is many times cheaper than scaling on every copy.
     // `format` is the target's pixel format, which opaque pictures are kept in.
     void DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format);
+    // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
+    void ForgetPictures();
 
     void DrawPolyline(const Polyline& line) override;
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
@@ -66,6 +69,14 @@ private:
     std::filesystem::path pictures_;
     std::filesystem::path font_;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
+    // A picture as decoded from its file, kept while its screen shows: every size is made from it
+    // without reading the file again.
+    struct Source {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+    };
+    const Source& SourceOf(const std::string& name);
+    std::map<std::string, Source> sources_;
     using SizedKey = std::tuple<std::string, int, int>;
     const Texture* Near(const SizedKey& key) const;
     const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);
