@@ -2,17 +2,21 @@
 #include "app/AllBehaviours.h"
 
 #include "app/AppBehaviours.h"
+#include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "typing/TypeMngr.h"
 
 namespace tt {
 
 void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
+    registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<TypeMngr>();
 }
 
 }  // namespace tt

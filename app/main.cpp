@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
+#include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
@@ -21,6 +22,7 @@
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/services/SystemClock.h"
 #include "platform/services/VirtualClock.h"
+#include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -140,6 +142,10 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     tt::Engine engine(
         tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, mixer, events, options.display}, content);
     running = &engine;
+    // Labels are laid out with the font they are drawn in, headless as in the window.
+    tt::FontMeasure labelFont(TT_FONT_FILE);
+    tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); });
+    engine.SetTextLayouter(&layouter);
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;
 

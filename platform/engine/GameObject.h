@@ -4,6 +4,7 @@
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/TextLines.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
@@ -18,6 +19,7 @@ class AudioSource;
 class Behaviour;
 class Button;
 class EventSink;
+class TextLayouter;
 
 class GameObject {
 public:
@@ -74,6 +76,11 @@ public:
     const std::string& text() const { return text_; }
     void SetText(const std::string& text);
     TextStyle textStyle;
+    // The label's lines as of the last forced layout (Engine::UpdateTextLayouts).
+    const TextLines& textLines() const { return textLines_; }
+    // Lays the label out at `width` pixels in the font at `size` pixels, unless its layout is current;
+    // after an edit, only the lines from the edit on are laid out again.
+    void LayOutText(TextLayouter& layouter, int width, int fontSize);
 
     // Button component; taps on this object or any child of it press it.
     Button* button() const { return button_.get(); }
@@ -125,6 +132,13 @@ private:
     float fill_ = 1;
     bool hasText_ = false;
     std::string text_;
+    TextLines textLines_;
+    // How the last layout was made, and how many leading bytes of the text it still fits.
+    bool textLaidOut_ = false;
+    int laidWidth_ = 0;
+    int laidSize_ = 0;
+    std::size_t textUnchanged_ = 0;
+    bool textChanged_ = true;
     std::unique_ptr<Button> button_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
