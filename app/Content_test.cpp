@@ -73,7 +73,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Numbers", "Type"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -97,6 +97,8 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"MainMenu", {"MenuMngr", "MusicButton"}},
         {"Counting", {"UIMngr", "LetterImage", "HomeButton"}},
         {"Quiz1", {"UIMngr", "HomeButton"}},
+        {"Numbers", {"UIMngr", "HomeButton", "ReaderMngr", "ReadButton"}},
+        {"Type", {"UIMngr", "HomeButton", "TypeMngr", "ReaderMngr", "TypedText", "ShownText"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);
