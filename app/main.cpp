@@ -68,6 +68,7 @@ public:
         if (window) window->Invalidate();
         next_.Emit(ev, std::move(fields));
     }
+    bool Listening() const override { return window || next_.Listening(); }
     tt::SdlWindow* window = nullptr;
 
 private:

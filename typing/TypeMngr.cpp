@@ -92,7 +92,7 @@ void TypeMngr::Retype(std::size_t keep, const std::string& tail)
     word.resize(keep);
     word += tail;
     word += kCursor;
-    typedText->SetText(word);
+    typedText->EditText(keep, std::string_view(word).substr(keep));
     UpdateShownText();
 }
 

@@ -4,9 +4,13 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/render/MeasuredTextLayouter.h"
+#include "platform/render/TextLayout.h"
 #include "typing/TypeMngr.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tt {
 namespace {
@@ -158,6 +162,29 @@ TEST_F(TypingTest, ClearAfterManyLinesEmptiesBothLabelsAtOnce)
     Type("5");
     EXPECT_EQ(board().lineCount, 1);
     EXPECT_EQ(Shown(), "5_");
+}
+
+TEST_F(TypingTest, KeyAfterKeyTheLinesAreThoseOfTheWholeTextLaidOutAfresh)
+{
+    Open(2);
+    const std::string keys = "0123456789AAAA\n<#";
+    std::mt19937 random(7);
+    const auto measure = [](const std::string& text) { return MeasuredTextLayouter::FixedAdvance(text, 100); };
+    for (int step = 0; step < 300; ++step) {
+        const char key = keys[random() % (step % 50 < 40 ? 10 : keys.size())];
+        if (key == 'A') {
+            Press("KeyAB");
+        } else {
+            Type(std::string(1, key));
+        }
+        // Clear lays nothing out: its lines wait for the next key.
+        if (key == '#') continue;
+        const TextLines fresh = LayOutText(Typed(), 550, measure);
+        const TextLines& lines = app->engine().Find("Typed")->textLines();
+        ASSERT_EQ(lines.starts, fresh.starts) << "after " << step + 1 << " keys, typed \"" << Typed() << "\"";
+        const std::size_t tail = fresh.count() > 2 ? fresh.byteStarts[static_cast<std::size_t>(fresh.count() - 2)] : 0;
+        ASSERT_EQ(Shown(), Typed().substr(tail)) << "after " << step + 1 << " keys";
+    }
 }
 
 TEST_F(TypingTest, NoLinesToShowLeavesTheShownTextEmpty)

@@ -16,7 +16,7 @@ namespace tt {
 namespace {
 
 // How many leading bytes two texts share; compared a block at a time, since texts can be long.
-std::size_t CommonPrefix(const std::string& a, const std::string& b)
+std::size_t CommonPrefix(std::string_view a, std::string_view b)
 {
     constexpr std::size_t kBlock = 256;
     const std::size_t shorter = std::min(a.size(), b.size());
@@ -131,7 +131,23 @@ void GameObject::SetText(const std::string& text)
     if (textLaidOut_) textUnchanged_ = std::min(textUnchanged_, CommonPrefix(text_, text));
     textChanged_ = true;
     text_ = text;
-    if (events_) events_->Emit("text", {{"object", name_}, {"text", text}});
+    ReportText();
+}
+
+void GameObject::EditText(std::size_t keep, std::string_view tail)
+{
+    hasText_ = true;
+    keep = std::min(keep, text_.size());
+    if (textLaidOut_) textUnchanged_ = std::min(textUnchanged_, keep + CommonPrefix(std::string_view(text_).substr(keep), tail));
+    textChanged_ = true;
+    text_.resize(keep);
+    text_ += tail;
+    ReportText();
+}
+
+void GameObject::ReportText()
+{
+    if (events_ && events_->Listening()) events_->Emit("text", {{"object", name_}, {"text", text_}});
 }
 
 void GameObject::InitPicture(std::string picture, float fill)

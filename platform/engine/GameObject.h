@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tt {
@@ -75,6 +76,8 @@ public:
     bool hasText() const { return hasText_; }
     const std::string& text() const { return text_; }
     void SetText(const std::string& text);
+    // Keeps the text's first `keep` bytes and puts `tail` after them: the cost of the tail alone.
+    void EditText(std::size_t keep, std::string_view tail);
     TextStyle textStyle;
     // The label's lines as of the last forced layout (Engine::UpdateTextLayouts).
     const TextLines& textLines() const { return textLines_; }
@@ -123,6 +126,8 @@ public:
     void InitText(std::string text);
 
 private:
+    void ReportText();
+
     std::string name_;
     bool active_ = true;
     GameObject* parent_ = nullptr;
