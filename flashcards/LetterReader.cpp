@@ -39,7 +39,8 @@ void LetterReader::OnStart()
 {
     sceneName = engine().sceneName();
     if (sceneName != kTypingScene) {
-        readButtonImage = readNumbersButton;
+        // The button's own picture; a button drawn without one has nothing to swap.
+        if (readNumbersButton && readNumbersButton->hasPicture()) readButtonImage = readNumbersButton;
         ShowReadButton(readOff);
         isReadingNumbers = false;
     }
