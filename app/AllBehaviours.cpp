@@ -4,8 +4,12 @@
 #include "app/AppBehaviours.h"
 #include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 #include "typing/TypeMngr.h"
 
 namespace tt {
@@ -15,7 +19,11 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     RegisterAppBehaviours(registry);
     registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
+    registry.Add<LetterSelect2>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<Quiz2Mngr>();
+    registry.Add<SequenceMngr>();
+    registry.Add<Game1Mngr>();
     registry.Add<TypeMngr>();
 }
 

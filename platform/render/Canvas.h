@@ -31,6 +31,9 @@ public:
                           float opacity) = 0;
     // A line through `points`, its colour passing from `start` to `end`.
     virtual void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+    // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
+    // Clear then fills only the limited part.
+    virtual void SetClip(const DrawRect* rect) { (void)rect; }
 };
 
 }  // namespace tt
