@@ -10,6 +10,9 @@
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
+#include "tracing/LineController.h"
+#include "tracing/LineDrawer.h"
+#include "tracing/TracingUIMngr.h"
 #include "typing/TypeMngr.h"
 
 namespace tt {
@@ -24,6 +27,9 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<Quiz2Mngr>();
     registry.Add<SequenceMngr>();
     registry.Add<Game1Mngr>();
+    registry.Add<LineDrawer>();
+    registry.Add<LineController>();
+    registry.Add<TracingUIMngr>();
     registry.Add<TypeMngr>();
 }
 

@@ -4,6 +4,7 @@
 #include "app/MusicManager.h"
 #include "app/MusicOnOff.h"
 #include "app/UIManager_v2.h"
+#include "tracing/TracingUIMngr.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -111,6 +112,7 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"Sequence", {"UIMngr", "HomeButton", "MusicButton"}},
         {"Game1", {"UIMngr", "HomeButton", "MusicButton"}},
         {"CountingWithFingers", {"UIMngr", "LetterImage", "DescriberImage1", "HomeButton", "MusicButton"}},
+        {"Tracing", {"Tracing", "LineDrawer", "TracingTemplate", "HomeButton"}},
         {"Numbers", {"UIMngr", "HomeButton", "ReaderMngr", "ReadButton"}},
         {"Type", {"UIMngr", "HomeButton", "TypeMngr", "ReaderMngr", "TypedText", "ShownText"}},
     };
@@ -121,6 +123,10 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         for (const std::string& name : c.objects) EXPECT_NE(app.engine().Find(name), nullptr) << c.screen << ": " << name;
         EXPECT_TRUE(app.events().Named("sound.missing").empty()) << c.screen << " asked for a sound the list lacks";
         EXPECT_EQ(app.LogText(), "") << c.screen;
+        if (GameObject* tracing = app.engine().Find("Tracing")) {
+            // The template changes read the picture list by position, up to the tenth.
+            EXPECT_GE(tracing->Find<TracingUIMngr>()->letters.size(), 10u) << "the tracing screen's templates";
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
 #include "platform/render/MeasuredTextLayouter.h"
+#include "platform/services/ContentFolder.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
@@ -30,9 +31,6 @@
 #include <iostream>
 #include <random>
 
-#ifndef TT_CONTENT_DIR
-#define TT_CONTENT_DIR "content"
-#endif
 #ifndef TT_FONT_FILE
 #define TT_FONT_FILE "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"
 #endif
@@ -197,9 +195,10 @@ int main(int argc, char** argv)
     tt::RegisterAllBehaviours(registry);
     tt::ClipCache clips;
     std::unique_ptr<tt::ContentLibrary> content;
+    const std::filesystem::path contentFolder =
+        options->content.empty() ? tt::DefaultContentFolder() : std::filesystem::path(options->content);
     try {
-        content = std::make_unique<tt::ContentLibrary>(options->content.empty() ? TT_CONTENT_DIR : options->content,
-                                                       registry, clips);
+        content = std::make_unique<tt::ContentLibrary>(contentFolder, registry, clips);
         content->CheckAll();
     } catch (const tt::ContentError& contentError) {
         std::cerr << "tumbletally: " << contentError.what() << '\n';

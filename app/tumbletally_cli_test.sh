@@ -80,5 +80,10 @@ check "its message is one line naming the file and key" \
   bash -c "[ \$(wc -l < '$work/g.err') -eq 1 ] && grep -q 'MainMenu.json.*button\[0\].action.*Fly' '$work/g.err'"
 check "and no store is made" test ! -e "$work/g.sqlite3"
 
+# Without --content the program finds the content beside itself, also when started through a link.
+ln -s "$bin" "$work/linked"
+echo "wait 0.2" | "$work/linked" --headless --prefs "$work/h.sqlite3" > "$work/h.out" 2>&1
+check "without --content the program finds its content" grep -qx ok "$work/h.out"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

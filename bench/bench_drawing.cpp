@@ -1,6 +1,7 @@
 // Start-up and drawing costs: cold start to the first drawn menu frame, a software frame of the
-// menu alone and with ten floating balloons, and a frame of the busiest activity screens as they
-// play. Peak memory is printed at the end.
+// menu alone and with ten floating balloons, a frame of the busiest activity screens as they play,
+// and of the tracing screen with finished lines and while a line is being drawn. Peak memory is
+// printed at the end.
 #include "app/AllBehaviours.h"
 #include "app/LaunchCounter.h"
 #include "flashcards/LetterSelect2.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
@@ -19,10 +21,12 @@
 #include "platform/services/TempDir.h"
 #include "platform/services/VirtualClock.h"
 #include "platform/sdl/OffscreenCapture.h"
+#include "tracing/LineDrawer.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -135,6 +139,86 @@ void ScreenFrame(benchmark::State& state)
     }
 }
 BENCHMARK(ScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The tracing screen past its intro, and a finger that scribbles over the sheet.
+struct Tracing {
+    Launch launch{true, "Tracing"};
+    PointerInput input;
+    int frame = 0;
+
+    Tracing() { Run(4 * 60); }
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i) launch.engine->Frame(1.0 / 60, input);
+    }
+    LineDrawer& drawer() { return *launch.engine->Find("LineDrawer")->Find<LineDrawer>(); }
+    // One frame of a finger moving along a loose spiral over the sheet, about 13 px a frame.
+    void Scribble()
+    {
+        const float t = static_cast<float>(frame++) * 0.05f;
+        const float r = 120 + 180 * std::fabs(std::sin(t * 0.13f));
+        input.down = true;
+        input.touchCount = 1;
+        input.position = {960 + r * std::cos(t) * 1.4f, 460 + r * std::sin(t)};
+        launch.engine->Frame(1.0 / 60, input);
+    }
+    void Lift()
+    {
+        input.down = false;
+        input.touchCount = 0;
+        launch.engine->Frame(1.0 / 60, input);
+    }
+    // Finished lines of `points` points in all, `perLine` a line.
+    int DrawLines(int points, int perLine)
+    {
+        int drawn = 0;
+        while (drawn < points) {
+            while (CurrentPoints() < std::min(perLine, points - drawn)) Scribble();
+            drawn += CurrentPoints();
+            Lift();
+            drawer().fingerPositions.clear();
+        }
+        return drawn;
+    }
+    int CurrentPoints() { return static_cast<int>(drawer().fingerPositions.size()); }
+};
+
+void TracingFrame(benchmark::State& state)
+{
+    Tracing tracing;
+    const int points = tracing.DrawLines(static_cast<int>(state.range(0)), 200);
+    tracing.launch.Draw();
+    for (auto _ : state) tracing.launch.Draw();
+    state.counters["points"] = points;
+    state.counters["lines"] = tracing.drawer().lineCount;
+}
+// Points of finished lines on the sheet, 200 points a line.
+BENCHMARK(TracingFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A frame while the finger draws, with 100 lines already on the sheet: the frame loop alone
+// (hit test and the drawer's step), and with the frame drawn. The line being drawn is lifted
+// and undone every 120 frames, so it stays as long as a child's stroke.
+void DrawingWithHundredLines(benchmark::State& state)
+{
+    const bool drawn = state.range(0) != 0;
+    Tracing tracing;
+    tracing.DrawLines(100 * 60, 60);
+    int strokeFrames = 0;
+    for (auto _ : state) {
+        tracing.Scribble();
+        if (drawn) tracing.launch.Draw();
+        if (++strokeFrames == 120) {
+            state.PauseTiming();
+            tracing.Lift();
+            tracing.drawer().Undo();
+            strokeFrames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["lines"] = tracing.drawer().lineCount;
+}
+BENCHMARK(DrawingWithHundredLines)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawingWithHundredLines)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tt

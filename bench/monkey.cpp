@@ -13,6 +13,8 @@
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
+#include "tracing/LineDrawer.h"
+#include "tracing/TracingUIMngr.h"
 #include "typing/TypeMngr.h"
 
 #include <sys/resource.h>
@@ -41,6 +43,7 @@ struct Figures {
     std::size_t peakObjects = 0;
     std::size_t peakPending = 0;
     double appSeconds = 0;
+    int linesDrawn = 0;
 };
 
 class Monkey {
@@ -57,6 +60,8 @@ public:
             figures.peakObjects = std::max(figures.peakObjects, app_.engine().ObjectCount());
             figures.peakPending = std::max(figures.peakPending, app_.engine().scheduler().PendingCount());
             figures.appSeconds = app_.engine().time();
+            for (const auto& made : app_.events().Named("object.create")) figures.linesDrawn += made["object"] == "LineTemplate";
+            app_.events().events.clear();
             if (std::string broken = Check(); !broken.empty()) {
                 return "after input " + std::to_string(n + 1) + " on " + app_.engine().sceneName() + ": " + broken;
             }
@@ -211,6 +216,22 @@ private:
                 return "the card's sounds are not the card shown";
             }
         }
+        if (GameObject* object = engine.Find("LineDrawer")) {
+            const LineDrawer& drawer = *object->Find<LineDrawer>();
+            if (drawer.lineCount < 0) return "the line count went below nothing";
+            if (drawer.lineCount > 0 && drawer.lineToKill != "Line" + std::to_string(drawer.lineCount)) {
+                return "undo would remove " + drawer.lineToKill + " with " + std::to_string(drawer.lineCount) + " lines";
+            }
+            if (LinesUnder(*object) > drawer.lineCount) return "more lines on the screen than the drawer counts";
+        }
+        if (GameObject* object = engine.Find("Tracing")) {
+            const TracingUIMngr& tracing = *object->Find<TracingUIMngr>();
+            const auto position = static_cast<std::size_t>(tracing.letterorder);
+            if (tracing.letterorder < 0 || position >= tracing.letters.size() || !tracing.tracingTemplate ||
+                tracing.tracingTemplate->picture() != tracing.letters[position].name) {
+                return "the template shown is not the template of letterorder";
+            }
+        }
         return "";
     }
 
@@ -233,6 +254,14 @@ private:
         }
         if (numbers.size() != 10) return "the balloons do not carry 1 to 10 once each";
         return "";
+    }
+
+    // The drawn lines under the drawer (the hidden template sits one level further down).
+    static int LinesUnder(const GameObject& drawer)
+    {
+        int lines = 0;
+        for (const auto& child : drawer.children()) lines += child->polyline() && !child->pendingDestroy ? 1 : 0;
+        return lines;
     }
 
     TestApp& app_;
@@ -269,8 +298,8 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("inputs: %ld\nscreens visited: %zu (", figures.inputs, figures.screens.size());
     for (const std::string& screen : figures.screens) std::printf(" %s", screen.c_str());
-    std::printf(" )\napp time: %.0f s\npeak objects: %zu\npeak pending actions: %zu\npeak RSS: %ld MB\n",
-                figures.appSeconds, figures.peakObjects, figures.peakPending, usage.ru_maxrss / 1024);
+    std::printf(" )\napp time: %.0f s\npeak objects: %zu\npeak pending actions: %zu\nlines drawn: %d\npeak RSS: %ld MB\n",
+                figures.appSeconds, figures.peakObjects, figures.peakPending, figures.linesDrawn, usage.ru_maxrss / 1024);
     if (!broken.empty()) {
         std::printf("FAILED %s (seed %llu)\n", broken.c_str(), static_cast<unsigned long long>(seed));
         return 1;

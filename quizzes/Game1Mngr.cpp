@@ -6,9 +6,10 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "quizzes/BalloonDraws.h"
+#include "platform/services/Random.h"
+#include "quizzes/DrawOtherThan.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 
 namespace tt {
@@ -114,6 +115,18 @@ const ClassInfo& Game1Mngr::Table()
     return table;
 }
 
+std::array<int, Game1Mngr::kBalloons> Game1Mngr::DealBalloonPositions(Random& random)
+{
+    std::array<int, kBalloons> positions{};
+    for (std::size_t balloon = 0; balloon < positions.size(); ++balloon) {
+        const auto taken = positions.begin() + static_cast<std::ptrdiff_t>(balloon);
+        int drawn = random.Range(0, kBalloons - 1);
+        while (std::find(positions.begin(), taken, drawn) != taken) drawn = random.Range(0, kBalloons - 1);
+        positions[balloon] = drawn;
+    }
+    return positions;
+}
+
 void Game1Mngr::OnStart()
 {
     numbers.clear();
@@ -152,6 +165,9 @@ void Game1Mngr::PrepareNewGame()
 
 void Game1Mngr::CheckOption(int n)
 {
+    // A pop is taken once: a second press in the same frame (two fingers) finds the popped
+    // balloon's rise still to come and does nothing, so no number is skipped or scolded.
+    if (RisePending()) return;
     BalloonFields balloon = Balloon(n);
     if (balloon.number == killOrder) {
         if (killOrder == 1 && balloon.numberObject) {
@@ -222,6 +238,14 @@ Game1Mngr::BalloonFields Game1Mngr::Balloon(int n)
 {
     const auto k = static_cast<std::size_t>(n - 1);
     return {this->*kFrames[k], this->*kNumberObjects[k], this->*kNumbers[k], this->*kStartPositions[k]};
+}
+
+bool Game1Mngr::RisePending() const
+{
+    for (int n = 1; n <= kBalloons; ++n) {
+        if (IsInvoking("UpupAway" + std::to_string(n))) return true;
+    }
+    return false;
 }
 
 void Game1Mngr::AskShell(const char* kind)

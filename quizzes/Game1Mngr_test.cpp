@@ -4,13 +4,83 @@
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "quizzes/Game1Mngr.h"
+#include "quizzes/QuizTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <numeric>
 #include <set>
 
 namespace tt {
 namespace {
+
+using quiztest::ScriptedRandom;
+
+TEST(BalloonDealTest, EveryDealPutsEachNumberOnExactlyOneBalloon)
+{
+    Random random(1);
+    for (int game = 0; game < 5000; ++game) {
+        std::array<int, 10> positions = Game1Mngr::DealBalloonPositions(random);
+        std::sort(positions.begin(), positions.end());
+        std::array<int, 10> all{};
+        std::iota(all.begin(), all.end(), 0);
+        ASSERT_EQ(positions, all) << "game " << game << " showed a number twice or left one out";
+    }
+}
+
+TEST(BalloonDealTest, EachArrangementComesFromItsOwnDrawsAndTakenPositionsAreDrawnAgain)
+{
+    struct Case {
+        std::vector<int> draws;
+        std::array<int, 10> dealt;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        // Balloon 2 lands on balloon 1's position twice before it takes its own.
+        {{4, 4, 4, 0, 4, 0, 9, 1, 2, 3, 5, 6, 7, 8}, {4, 0, 9, 1, 2, 3, 5, 6, 7, 8}},
+        // The last balloon draws until it finds the one position left.
+        {{3, 1, 4, 9, 5, 2, 6, 8, 7, 3, 1, 4, 0}, {3, 1, 4, 9, 5, 2, 6, 8, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random(c.draws);
+        EXPECT_EQ(Game1Mngr::DealBalloonPositions(random), c.dealt);
+        EXPECT_TRUE(random.used()) << "every scripted draw is taken, no more";
+    }
+}
+
+TEST(BalloonDealTest, OverManySeedsEveryBalloonCarriesEveryNumberEquallyOften)
+{
+    constexpr int kGames = 40000;
+    std::array<std::array<int, 10>, 10> counts{};
+    // Where 1 and 2 go together: 90 ordered pairs of balloons.
+    std::map<std::pair<int, int>, int> oneAndTwo;
+    for (std::uint64_t seed = 1; seed <= kGames; ++seed) {
+        Random random(seed);
+        const std::array<int, 10> positions = Game1Mngr::DealBalloonPositions(random);
+        int one = -1;
+        int two = -1;
+        for (int balloon = 0; balloon < 10; ++balloon) {
+            ++counts[static_cast<std::size_t>(balloon)][static_cast<std::size_t>(positions[static_cast<std::size_t>(balloon)])];
+            if (positions[static_cast<std::size_t>(balloon)] == 0) one = balloon;
+            if (positions[static_cast<std::size_t>(balloon)] == 1) two = balloon;
+        }
+        ++oneAndTwo[{one, two}];
+    }
+    // Expected 4000 per cell; a fair deal stays well within 10 %.
+    for (int balloon = 0; balloon < 10; ++balloon) {
+        for (int number = 0; number < 10; ++number) {
+            const int seen = counts[static_cast<std::size_t>(balloon)][static_cast<std::size_t>(number)];
+            EXPECT_NEAR(seen, kGames / 10, kGames / 100) << "balloon " << balloon + 1 << " carried " << number + 1;
+        }
+    }
+    ASSERT_EQ(oneAndTwo.size(), 90u) << "1 and 2 can sit on any two different balloons";
+    for (const auto& [pair, seen] : oneAndTwo) {
+        EXPECT_NEAR(seen, kGames / 90.0, kGames / 90.0 * 0.3) << "1 on " << pair.first + 1 << ", 2 on " << pair.second + 1;
+    }
+}
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kIntro = 3;
@@ -39,12 +109,7 @@ protected:
         }
         for (int n = 1; n <= 5; ++n) names.push_back("RightAnswer_NextQuestion" + std::to_string(n));
         for (int n = 1; n <= 4; ++n) names.push_back("WrongAnswer" + std::to_string(n));
-        std::string sounds = "[";
-        for (const std::string& name : names) {
-            sounds += (sounds.size() > 1 ? "," : "") + std::string(R"({"name": ")") + name +
-                      R"(", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
-        }
-        content.File("sounds.json", sounds + "]");
+        content.File("sounds.json", quiztest::SoundList(names));
         const std::string sway = R"({"loop": true, "tracks": {"position": [[0, 0, 0], [1, 0, -20], [2, 0, 0]]}})";
         content.File("clips.json", R"({
             "FloatingBaloon1": )" + sway + R"(, "FloatingBaloon2": )" + sway + R"(,
@@ -253,6 +318,19 @@ TEST_F(Game1Test, WrongTapsShakeFloatAgainAndLeaveTheCountWhereItWas)
         Run(1);
         EXPECT_FALSE(CoverUp()) << c.situation << ": the Wrong block lasts 1.5 s";
     }
+}
+
+TEST_F(Game1Test, PressesInTheSameFrameAsAPopCountOnce)
+{
+    LaunchAndWait(6);
+    const int one = BalloonWith(1);
+    app->events().events.clear();
+    game().CheckOption(one);
+    game().CheckOption(one);
+    game().CheckOption(BalloonWith(2));
+    Collect();
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"1"}) << "no wrong sound, and 2 not taken with the same touch";
+    EXPECT_EQ(game().killOrder, 2);
 }
 
 TEST_F(Game1Test, APoppedBalloonTappedAgainIsWrongAndStaysAway)

@@ -10,10 +10,14 @@ packages=(
   # The number reader's sound check listens to its read-through with a speech recogniser.
   pocketsphinx pocketsphinx-en-us
 )
-# The window test runs the real window under a virtual display.
-if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool); fi
+# The window test runs the real window under a virtual display (xwd photographs it when asked).
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
 # The fuzz targets build with clang and its libFuzzer and sanitizer runtimes.
 if [ "${TT_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
+# The Debian package: dpkg-shlibdeps finds its libraries, file tells it which files are programs.
+if [ "${TT_WITH_PACKAGE:-0}" = 1 ]; then packages+=(dpkg-dev file); fi
+# The suite's checks of the menu entry, the software-centre data and the package.
+if [ "${TT_WITH_PACKAGE_CHECKS:-0}" = 1 ]; then packages+=(desktop-file-utils appstream lintian man-db); fi
 
 missing=()
 for p in "${packages[@]}"; do

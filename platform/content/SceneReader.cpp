@@ -9,6 +9,7 @@
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 
 #include <cctype>
 #include <set>
@@ -18,7 +19,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "onPress", "onRelease", "clips",
+                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "onPress", "onRelease", "clips", "polyline",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -140,6 +141,7 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
         object->InitText(text);
     }
 
+    if (spec.contains("polyline")) ReadPolyline(spec["polyline"], object->AddPolyline());
     if (spec.contains("textStyle")) ReadTextStyle(spec["textStyle"], object->textStyle);
     if (spec.contains("clips")) {
         KeyScope scope(*this, "clips");
@@ -328,6 +330,49 @@ void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)
             Fail("unknown key");
         }
     }
+}
+
+void SceneReader::ReadPolyline(const nlohmann::json& j, Polyline& line)
+{
+    KeyScope scope(*this, "polyline");
+    if (!j.is_object()) Fail("expected an object with points, width, colours, joins and caps");
+    const auto color = [&](const nlohmann::json& value) {
+        const auto parsed = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
+        if (!parsed) Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\"");
+        return *parsed;
+    };
+    Color start = line.startColor();
+    Color end = line.endColor();
+    bool joins = line.roundJoins();
+    bool caps = line.roundCaps();
+    for (const auto& [k, value] : j.items()) {
+        KeyScope part(*this, "." + k);
+        if (k == "points") {
+            if (!value.is_array()) Fail("expected a list of points");
+            std::vector<Vec3> points;
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                KeyScope at(*this, "[" + std::to_string(i) + "]");
+                points.push_back(Vector(value[i], 0, *this));
+            }
+            line.SetPoints(std::move(points));
+        } else if (k == "width") {
+            const float width = Number(value, *this);
+            if (!(width >= 0 && width <= 100)) Fail("a line width is from 0 to 100 world units");
+            line.SetWidth(width);
+        } else if (k == "startColor") {
+            start = color(value);
+        } else if (k == "endColor") {
+            end = color(value);
+        } else if (k == "roundJoins") {
+            FieldCodec<bool>::Load(value, joins, *this);
+        } else if (k == "roundCaps") {
+            FieldCodec<bool>::Load(value, caps, *this);
+        } else {
+            Fail("unknown key");
+        }
+    }
+    line.SetColors(start, end);
+    line.SetRound(joins, caps);
 }
 
 GameObject* SceneReader::ResolveObject(const std::string& name)

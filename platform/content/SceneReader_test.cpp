@@ -6,6 +6,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/engine/Probe_test.h"
 #include "platform/headless/TestApp.h"
 
@@ -70,6 +71,23 @@ TEST_F(SceneReaderTest, AGoodFileLoadsWithEveryKindOfField)
     EXPECT_EQ(root.button()->onClick.size(), 2u);
 }
 
+TEST_F(SceneReaderTest, APolylineTakesItsPointsColoursWidthAndRoundness)
+{
+    content.Scene("Test", R"({"objects": [{"name": "L", "polyline": {"points": [[1, 2], [3, 4, 5]], "width": 0.5,
+        "startColor": "#ff000080", "endColor": "#0000ff", "roundJoins": false, "roundCaps": true}}]})");
+    ClipCache clips;
+    ContentLibrary library(content.root(), registry, clips);
+    TestApp app(content.root(), registry);
+    const auto roots = library.Build("Test", app.engine());
+    const Polyline& line = *roots.at(0)->polyline();
+    EXPECT_EQ(line.points(), (std::vector<Vec3>{{1, 2, 0}, {3, 4, 5}}));
+    EXPECT_EQ(line.width(), 0.5f);
+    EXPECT_EQ(line.startColor(), (Color{1, 0, 0, 128.0f / 255.0f}));
+    EXPECT_EQ(line.endColor(), (Color{0, 0, 1, 1}));
+    EXPECT_FALSE(line.roundJoins());
+    EXPECT_TRUE(line.roundCaps());
+}
+
 TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
 {
     struct Case {
@@ -118,6 +136,13 @@ TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
         {"a number past a float", R"({"objects": [{"name": "A", "scale": 1e300}]})", {"object \"A\"", "\"scale\"", "too large"}},
         {"a whole number past 32 bits", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 4294967296}}]}]})",
          {"\"Probe.count\"", "2147483647"}},
+        {"unknown polyline key", R"({"objects": [{"name": "L", "polyline": {"points": [[0, 0]], "colour": "#ff0000"}}]})",
+         {"object \"L\"", "polyline.colour", "unknown key"}},
+        {"polyline point of one number", R"({"objects": [{"name": "L", "polyline": {"points": [[0, 0], [1]]}}]})",
+         {"polyline.points[1]", "2 or 3 numbers"}},
+        {"negative line width", R"({"objects": [{"name": "L", "polyline": {"width": -1}}]})", {"polyline.width", "from 0 to 100"}},
+        {"line colour that is no colour", R"({"objects": [{"name": "L", "polyline": {"startColor": "red"}}]})",
+         {"polyline.startColor", "#rrggbb"}},
         {"clip name leaving the folder", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "../../etc/x", "volume": 1, "pitch": 1, "loop": false}]}}]}]})",
          {"sounds[0].clip", "not a clip name"}},
     };

@@ -4,6 +4,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, CopyMap& map)
     if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
     if (original.hasText()) copy->InitText(original.text());
     copy->textStyle = original.textStyle;
+    if (original.polyline()) copy->SetPolyline(std::make_unique<Polyline>(*original.polyline()));
     if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
     map.objects[&original] = copy.get();
     for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, map));

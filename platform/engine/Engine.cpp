@@ -7,6 +7,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/CopyTree.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/engine/TextLayouter.h"
 #include "platform/services/EventSink.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/CopyMap.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
 
@@ -145,8 +146,23 @@ struct FieldCodec<Vec2> {
     static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
     static void Load(const nlohmann::json& j, Vec2& v, LoadContext& context)
     {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) context.Fail("expected two numbers");
-        v = {j[0].get<float>(), j[1].get<float>()};
+        if (!j.is_array() || j.size() != 2) context.Fail("expected two numbers");
+        FieldCodec<float>::Load(j[0], v.x, context);
+        FieldCodec<float>::Load(j[1], v.y, context);
+    }
+};
+
+// A colour as [red, green, blue, alpha], each on a 0 to 1 scale.
+template <>
+struct FieldCodec<Color> {
+    static nlohmann::json Save(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+    static void Load(const nlohmann::json& j, Color& c, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 4) context.Fail("expected four numbers: red, green, blue, alpha");
+        FieldCodec<float>::Load(j[0], c.r, context);
+        FieldCodec<float>::Load(j[1], c.g, context);
+        FieldCodec<float>::Load(j[2], c.b, context);
+        FieldCodec<float>::Load(j[3], c.a, context);
     }
 };
 

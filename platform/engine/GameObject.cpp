@@ -5,6 +5,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Polyline.h"
 #include "platform/engine/TextLayouter.h"
 #include "platform/services/EventSink.h"
 
@@ -184,6 +185,14 @@ Button& GameObject::AddButton()
     if (!button_) button_ = std::make_unique<Button>();
     return *button_;
 }
+
+Polyline& GameObject::AddPolyline()
+{
+    if (!polyline_) polyline_ = std::make_unique<Polyline>();
+    return *polyline_;
+}
+
+void GameObject::SetPolyline(std::unique_ptr<Polyline> polyline) { polyline_ = std::move(polyline); }
 
 Behaviour& GameObject::AddBehaviour(std::unique_ptr<Behaviour> behaviour)
 {

@@ -20,6 +20,7 @@ class AudioSource;
 class Behaviour;
 class Button;
 class EventSink;
+class Polyline;
 class TextLayouter;
 
 class GameObject {
@@ -90,6 +91,11 @@ public:
     Button* button() const { return button_.get(); }
     Button& AddButton();
 
+    // Polyline component, where the object draws a line.
+    Polyline* polyline() const { return polyline_.get(); }
+    Polyline& AddPolyline();
+    void SetPolyline(std::unique_ptr<Polyline> polyline);
+
     // Actions run when the pointer goes down on this object (or a child), and when that press ends.
     std::vector<ActionBinding> onPress;
     std::vector<ActionBinding> onRelease;
@@ -146,6 +152,7 @@ private:
     std::size_t textUnchanged_ = 0;
     bool textChanged_ = true;
     std::unique_ptr<Button> button_;
+    std::unique_ptr<Polyline> polyline_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::unique_ptr<Animator> animator_;

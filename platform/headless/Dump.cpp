@@ -5,6 +5,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/services/PreferenceStore.h"
 
 #include <cmath>
@@ -37,6 +38,15 @@ nlohmann::ordered_json DumpObject(const GameObject& object)
         j["fill"] = object.fill();
     }
     if (object.hasText()) j["text"] = object.text();
+    if (const Polyline* line = object.polyline()) {
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        for (const Vec3& point : line->points()) points.push_back({point.x, point.y, point.z});
+        const Color s = line->startColor();
+        const Color e = line->endColor();
+        j["polyline"] = {{"count", line->positionCount()}, {"points", points}, {"width", line->width()},
+                         {"startColor", {s.r, s.g, s.b, s.a}}, {"endColor", {e.r, e.g, e.b, e.a}},
+                         {"roundJoins", line->roundJoins()}, {"roundCaps", line->roundCaps()}};
+    }
     if (object.animator()) {
         const Animator& animator = *object.animator();
         j["clip"] = animator.playing() ? nlohmann::ordered_json(animator.current()) : nlohmann::ordered_json(nullptr);

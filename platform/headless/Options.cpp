@@ -46,7 +46,7 @@ std::string UsageText()
            "  --trace FILE|-    write every observable event as one JSON line\n"
            "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) at the end\n"
            "  --prefs FILE      the preference store (default: $XDG_DATA_HOME/tumbletally/prefs.sqlite3)\n"
-           "  --content DIR     the content folder (default: the one built with the program)\n"
+           "  --content DIR     the content folder (default: ../share/tumbletally beside the program)\n"
            "  --seed N          seed of the random source\n"
            "  --clock T         the local date-time at launch (in TZ, or UTC with a final Z)\n"
            "  --scene NAME      the first screen (default: MainMenu)\n"

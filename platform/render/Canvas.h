@@ -10,6 +10,8 @@
 
 namespace tt {
 
+class Polyline;
+
 // A rectangle in design pixels (1920 x 1080, origin top-left, y down).
 struct DrawRect {
     float x = 0;
@@ -31,6 +33,15 @@ public:
                           float opacity) = 0;
     // A line through `points`, its colour passing from `start` to `end`.
     virtual void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+    // A polyline component, its world points seen through the main camera. A canvas may keep the
+    // line's triangles from frame to frame for as long as the line's revision stays the same.
+    virtual void DrawPolyline(const Polyline& line) = 0;
+    // Lines drawn one over the other, oldest first: the finger lines of a drawing. A canvas may
+    // keep the older ones, while they stay as they are, in a layer of their own.
+    virtual void DrawPolylines(const std::vector<const Polyline*>& lines)
+    {
+        for (const Polyline* line : lines) DrawPolyline(*line);
+    }
     // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
     // Clear then fills only the limited part.
     virtual void SetClip(const DrawRect* rect) { (void)rect; }

@@ -1,6 +1,9 @@
 // Recording, comparing and replaying frames.
 #include "platform/render/DrawList.h"
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/Polyline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -129,6 +132,30 @@ void DrawList::DrawPolyline(const std::vector<Vec2>& points, float width, Color 
     commands_.push_back(std::move(c));
 }
 
+void DrawList::DrawPolyline(const Polyline& line) { DrawPolylines({&line}); }
+
+void DrawList::DrawPolylines(const std::vector<const Polyline*>& lines)
+{
+    // A line's identity and revision say whether it looks as it did.
+    std::size_t key = Mix(5, lines.size());
+    DrawRect box{0, 0, 0, 0};
+    bool first = true;
+    const Camera camera;
+    for (const Polyline* line : lines) {
+        key = Mix(Mix(key, static_cast<std::size_t>(line->id())), static_cast<std::size_t>(line->revision()));
+        const float reach = line->width() * Camera::kPixelsPerUnit / 2 + kBleed;
+        for (const Vec3& p : line->points()) {
+            const Vec2 at = camera.WorldToScreen(p);
+            const DrawRect dot{at.x - reach, at.y - reach, 2 * reach, 2 * reach};
+            box = first ? dot : Union(box, dot);
+            first = false;
+        }
+    }
+    Command c = Make(Kind::Lines, box, key);
+    c.lines = lines;
+    commands_.push_back(std::move(c));
+}
+
 void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 {
     for (const Command& c : commands_) {
@@ -138,6 +165,13 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
         case Kind::Picture: canvas.DrawPicture(c.name, c.rect, c.degrees, c.opacity, c.fill); break;
         case Kind::Text: canvas.DrawText(c.name, c.style, c.rect, c.degrees, c.opacity); break;
         case Kind::Polyline: canvas.DrawPolyline(c.points, c.width, c.start, c.end); break;
+        case Kind::Lines:
+            if (c.lines.size() == 1) {
+                canvas.DrawPolyline(*c.lines.front());
+            } else {
+                canvas.DrawPolylines(c.lines);
+            }
+            break;
         }
     }
 }

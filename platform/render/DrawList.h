@@ -17,6 +17,9 @@ public:
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    // Lines are kept by reference: a list is replayed only in the frame it was made.
+    void DrawPolyline(const Polyline& line) override;
+    void DrawPolylines(const std::vector<const Polyline*>& lines) override;
 
     void Reset() { commands_.clear(); }
     std::size_t size() const { return commands_.size(); }
@@ -29,7 +32,7 @@ public:
     static std::vector<DrawRect> Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen);
 
 private:
-    enum class Kind { Clear, Picture, Text, Polyline };
+    enum class Kind { Clear, Picture, Text, Polyline, Lines };
     struct Command {
         Kind kind = Kind::Clear;
         // Where the command can leave pixels, in design pixels.
@@ -46,6 +49,7 @@ private:
         float width = 0;
         Color start;
         Color end;
+        std::vector<const Polyline*> lines;
     };
 
     static Command Make(Kind kind, const DrawRect& bounds, std::size_t key);

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
 #include "platform/render/Canvas.h"
 
 namespace tt {
@@ -18,6 +19,13 @@ struct Placement {
     float rotation = 0;
     float opacity = 1;
 };
+
+// A shown object that only draws a line.
+bool IsBareLine(const GameObject& object)
+{
+    return object.polyline() && object.activeSelf() && !object.pendingDestroy && !object.hasRect &&
+           object.children().empty() && !object.animator();
+}
 
 void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas)
 {
@@ -43,7 +51,24 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
             canvas.DrawText(object.text(), style, rect, here.rotation, here.opacity);
         }
     }
-    for (const auto& child : object.children()) DrawObject(*child, here, canvas);
+    // A line's points are world points: the object's own placement does not move them.
+    if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
+    // Children that are lines and nothing else go to the canvas together, so that it can keep
+    // the finished ones of a drawing as they are.
+    std::vector<const Polyline*> lines;
+    const auto drawLines = [&] {
+        if (!lines.empty() && here.opacity > 0) canvas.DrawPolylines(lines);
+        lines.clear();
+    };
+    for (const auto& child : object.children()) {
+        if (IsBareLine(*child)) {
+            lines.push_back(child->polyline());
+            continue;
+        }
+        drawLines();
+        DrawObject(*child, here, canvas);
+    }
+    drawLines();
 }
 
 }  // namespace

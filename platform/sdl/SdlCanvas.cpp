@@ -1,6 +1,9 @@
 // Drawing on an SDL renderer.
 #include "platform/sdl/SdlCanvas.h"
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/Polyline.h"
+#include "platform/render/LineMesh.h"
 #include "platform/render/TextLayout.h"
 
 #include <SDL.h>
@@ -17,9 +20,12 @@ namespace {
 
 // Labels made once are kept; past this many the oldest set is dropped and remade as needed.
 constexpr std::size_t kMaxCachedTexts = 256;
-// Pictures kept at the sizes they were shown at; a size seen only while a clip scales the
-// picture is made again if it comes back after the set is dropped.
-constexpr std::size_t kMaxSizedPictures = 400;
+// Pictures kept at the sizes they were shown at, up to this many bytes; past it the set is
+// dropped and remade as pictures are shown again.
+constexpr std::size_t kMaxSizedBytes = std::size_t{48} << 20;
+// A picture kept at a size this close to the one asked for is used as it is: while a clip grows
+// or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
+constexpr float kNearEnough = 0.015f;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
@@ -64,6 +70,32 @@ struct SdlCanvas::Texture {
     }
 };
 
+struct SdlCanvas::Triangles {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    bool opaque = true;
+};
+
+struct SdlCanvas::CachedLine {
+    std::uint64_t revision = 0;
+    bool used = false;
+    Triangles triangles;
+    // The design-pixel rectangle around the triangles.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+struct SdlCanvas::InkLayer {
+    SDL_Texture* texture = nullptr;
+    // What was drawn into it, in order: each line's id and revision.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> lines;
+    // The part that holds ink, in design pixels; empty while nothing is drawn.
+    SDL_Rect inked{0, 0, 0, 0};
+    ~InkLayer()
+    {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
+
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std::filesystem::path font)
     : renderer_(renderer), pictures_(std::move(pictures)), font_(std::move(font))
 {
@@ -73,6 +105,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std
 
 SdlCanvas::~SdlCanvas()
 {
+    ink_.reset();
     pictureCache_.clear();
     textCache_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -80,6 +113,9 @@ SdlCanvas::~SdlCanvas()
 
 void SdlCanvas::Clear(Color color)
 {
+    // A new frame: lines that the last frame did not draw are gone.
+    std::erase_if(lineCache_, [](const auto& entry) { return !entry.second->used; });
+    for (auto& [id, line] : lineCache_) line->used = false;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     if (!clipped_) {
@@ -114,13 +150,14 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, std::uin
     offsetY_ = offsetY;
     format_ = format;
     sizedCache_.clear();
+    sizedBytes_ = 0;
     textCache_.clear();
 }
 
 const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, int width, int height, int degrees)
 {
     const auto key = std::make_tuple(name + "@" + std::to_string(degrees), width, height);
-    if (auto it = sizedCache_.find(key); it != sizedCache_.end()) return it->second.get();
+    if (const Texture* near = Near(key)) return near;
     const Texture* upright = PictureAt(name, width, height);
     auto texture = std::make_unique<Texture>();
     const double radians = degrees * 3.14159265358979 / 180;
@@ -146,7 +183,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         texture->width = w;
         texture->height = h;
     }
-    return sizedCache_.emplace(key, std::move(texture)).first->second.get();
+    return Keep(key, std::move(texture));
 }
 
 SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
@@ -158,8 +195,7 @@ SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
 const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int width, int height)
 {
     const auto key = std::make_tuple(name, width, height);
-    if (auto it = sizedCache_.find(key); it != sizedCache_.end()) return it->second.get();
-    if (sizedCache_.size() >= kMaxSizedPictures) sizedCache_.clear();
+    if (const Texture* near = Near(key)) return near;
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
     if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
@@ -181,7 +217,31 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
         SDL_FreeSurface(loaded);
     }
     if (texture->texture) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
-    return sizedCache_.emplace(key, std::move(texture)).first->second.get();
+    return Keep(key, std::move(texture));
+}
+
+const SdlCanvas::Texture* SdlCanvas::Near(const SizedKey& key) const
+{
+    const auto& [name, width, height] = key;
+    const int fromWidth = static_cast<int>(std::floor(width * (1 - kNearEnough)));
+    const int toWidth = static_cast<int>(std::ceil(width * (1 + kNearEnough)));
+    for (auto it = sizedCache_.lower_bound({name, fromWidth, 0}); it != sizedCache_.end(); ++it) {
+        const auto& [keptName, keptWidth, keptHeight] = it->first;
+        if (keptName != name || keptWidth > toWidth) break;
+        if (std::abs(keptHeight - height) <= std::max(1.0f, height * kNearEnough)) return it->second.get();
+    }
+    return nullptr;
+}
+
+const SdlCanvas::Texture* SdlCanvas::Keep(const SizedKey& key, std::unique_ptr<Texture> texture)
+{
+    const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+    if (sizedBytes_ + bytes > kMaxSizedBytes) {
+        sizedCache_.clear();
+        sizedBytes_ = 0;
+    }
+    sizedBytes_ += bytes;
+    return sizedCache_.insert_or_assign(key, std::move(texture)).first->second.get();
 }
 
 const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
@@ -320,42 +380,151 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
     Copy(label->texture, nullptr, target, degrees);
 }
 
+namespace {
+
+void ToTriangles(const LineMesh& mesh, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, bool& opaque)
+{
+    vertices.clear();
+    vertices.reserve(mesh.vertices.size());
+    opaque = true;
+    for (const MeshVertex& v : mesh.vertices) {
+        const SDL_Color c = ToSdl(v.color);
+        if (c.a != 255) opaque = false;
+        vertices.push_back({{v.position.x, v.position.y}, c, {0, 0}});
+    }
+    indices = mesh.indices;
+}
+
+}  // namespace
+
+void SdlCanvas::DrawTriangles(const Triangles& triangles)
+{
+    if (triangles.indices.empty()) return;
+    // Blending costs a software frame dearly; opaque lines are written as they are.
+    SDL_SetRenderDrawBlendMode(renderer_, triangles.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const std::vector<SDL_Vertex>* vertices = &triangles.vertices;
+    std::vector<SDL_Vertex> inPixels;
+    if (inPixels_ && !drawingInk_) {
+        // The triangles are kept in design pixels; in the window's own pixels they are moved there.
+        inPixels = triangles.vertices;
+        for (SDL_Vertex& v : inPixels) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
+        vertices = &inPixels;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices->data(), static_cast<int>(vertices->size()),
+                       triangles.indices.data(), static_cast<int>(triangles.indices.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)
 {
-    if (points.size() < 2) return;
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve((points.size() - 1) * 6);
-    const float half = width / 2;
-    const float last = static_cast<float>(points.size() - 1);
-    const auto colourAt = [&](std::size_t i) {
-        const float f = static_cast<float>(i) / last;
-        return ToSdl({start.r + (end.r - start.r) * f, start.g + (end.g - start.g) * f, start.b + (end.b - start.b) * f,
-                      start.a + (end.a - start.a) * f});
-    };
-    // Each segment is a quad of two triangles, as wide as the line.
-    const auto at = [&](std::size_t i) {
-        const SDL_FRect p = ToPixels({points[i].x, points[i].y, 0, 0});
-        return Vec2{p.x, p.y};
-    };
-    const float scaledHalf = half * (inPixels_ ? scale_ : 1);
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const Vec2 a = at(i);
-        const Vec2 b = at(i + 1);
-        const float dx = b.x - a.x;
-        const float dy = b.y - a.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0) continue;
-        const float nx = -dy / length * scaledHalf;
-        const float ny = dx / length * scaledHalf;
-        const SDL_Color ca = colourAt(i);
-        const SDL_Color cb = colourAt(i + 1);
-        const SDL_Vertex quad[6] = {
-            {{a.x + nx, a.y + ny}, ca, {0, 0}}, {{a.x - nx, a.y - ny}, ca, {0, 0}}, {{b.x + nx, b.y + ny}, cb, {0, 0}},
-            {{b.x + nx, b.y + ny}, cb, {0, 0}}, {{a.x - nx, a.y - ny}, ca, {0, 0}}, {{b.x - nx, b.y - ny}, cb, {0, 0}},
-        };
-        vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
+    Triangles triangles;
+    ToTriangles(TessellateLine(points, {width, start, end, true, true}), triangles.vertices, triangles.indices,
+                triangles.opaque);
+    DrawTriangles(triangles);
+}
+
+const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
+{
+    std::unique_ptr<CachedLine>& cached = lineCache_[line.id()];
+    if (!cached || cached->revision != line.revision()) {
+        if (!cached) cached = std::make_unique<CachedLine>();
+        const Camera camera;
+        std::vector<Vec2> points;
+        points.reserve(line.points().size());
+        for (const Vec3& p : line.points()) points.push_back(camera.WorldToScreen(p));
+        const LineLook look{line.width() * Camera::kPixelsPerUnit, line.startColor(), line.endColor(), line.roundJoins(),
+                            line.roundCaps()};
+        const LineMesh mesh = TessellateLine(points, look);
+        ToTriangles(mesh, cached->triangles.vertices, cached->triangles.indices, cached->triangles.opaque);
+        cached->revision = line.revision();
+        cached->minX = cached->minY = 1e30f;
+        cached->maxX = cached->maxY = -1e30f;
+        for (const MeshVertex& v : mesh.vertices) {
+            cached->minX = std::min(cached->minX, v.position.x);
+            cached->minY = std::min(cached->minY, v.position.y);
+            cached->maxX = std::max(cached->maxX, v.position.x);
+            cached->maxY = std::max(cached->maxY, v.position.y);
+        }
     }
-    if (!vertices.empty()) SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    cached->used = true;
+    return cached->triangles;
+}
+
+void SdlCanvas::DrawPolyline(const Polyline& line) { DrawTriangles(TrianglesOf(line)); }
+
+void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
+{
+    if (lines.empty()) return;
+    // The newest line is the one a finger may still be drawing: it goes onto the layer only once
+    // a newer one comes. It may already be there, when the newest was undone.
+    const std::size_t older = lines.size() - 1;
+    const auto same = [&](std::size_t i) { return ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision()); };
+    bool layered = true;
+    for (std::size_t i = 0; layered && i < older; ++i) {
+        // Translucent lines would blend twice through the layer.
+        if (!TrianglesOf(*lines[i]).opaque) layered = false;
+    }
+    if (layered && !ink_) ink_ = std::make_unique<InkLayer>();
+    if (layered && !ink_->texture) {
+        ink_->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight));
+        if (ink_->texture) SDL_SetTextureBlendMode(ink_->texture, SDL_BLENDMODE_BLEND);
+        ink_->lines.clear();
+        ink_->inked = {0, 0, 0, 0};
+    }
+    if (!layered || !ink_->texture) {
+        for (const Polyline* line : lines) DrawPolyline(*line);
+        return;
+    }
+
+    // Lines added since the layer was drawn go onto it; any other change draws it afresh.
+    bool prefix = ink_->lines.size() <= lines.size();
+    for (std::size_t i = 0; prefix && i < ink_->lines.size(); ++i) prefix = same(i);
+    if (!prefix || ink_->lines.size() < older) {
+        SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+        // The layer is in design pixels, whatever the target's own.
+        SDL_Rect clip;
+        const bool hadClip = SDL_RenderIsClipEnabled(renderer_);
+        if (hadClip) SDL_RenderGetClipRect(renderer_, &clip);
+        drawingInk_ = true;
+        if (SDL_SetRenderTarget(renderer_, ink_->texture) != 0) {
+            drawingInk_ = false;
+            for (const Polyline* line : lines) DrawPolyline(*line);
+            return;
+        }
+        if (!prefix) {
+            ink_->lines.clear();
+            ink_->inked = {0, 0, 0, 0};
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+        }
+        for (std::size_t i = ink_->lines.size(); i < older; ++i) {
+            DrawTriangles(TrianglesOf(*lines[i]));
+            const CachedLine& drawn = *lineCache_[lines[i]->id()];
+            const SDL_Rect around{static_cast<int>(std::floor(drawn.minX)) - 1, static_cast<int>(std::floor(drawn.minY)) - 1,
+                                  static_cast<int>(std::ceil(drawn.maxX - drawn.minX)) + 3,
+                                  static_cast<int>(std::ceil(drawn.maxY - drawn.minY)) + 3};
+            if (ink_->inked.w == 0) {
+                ink_->inked = around;
+            } else {
+                SDL_UnionRect(&ink_->inked, &around, &ink_->inked);
+            }
+            ink_->lines.emplace_back(lines[i]->id(), lines[i]->revision());
+        }
+        SDL_SetRenderTarget(renderer_, screen);
+        drawingInk_ = false;
+        if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    // Only the inked part is copied: the rest of the layer is clear.
+    const SDL_Rect whole{0, 0, static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight)};
+    SDL_Rect copied{0, 0, 0, 0};
+    if (SDL_IntersectRect(&ink_->inked, &whole, &copied)) {
+        const SDL_FRect target = ToPixels({static_cast<float>(copied.x), static_cast<float>(copied.y),
+                                           static_cast<float>(copied.w), static_cast<float>(copied.h)});
+        SDL_RenderCopyF(renderer_, ink_->texture, &copied, &target);
+    }
+    for (std::size_t i = ink_->lines.size(); i < lines.size(); ++i) DrawPolyline(*lines[i]);
 }
 
 }  // namespace tt

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
@@ -38,6 +41,9 @@ public:
     // `format` is the target's pixel format, which opaque pictures are kept in.
     void DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format);
 
+    void DrawPolyline(const Polyline& line) override;
+    void DrawPolylines(const std::vector<const Polyline*>& lines) override;
+
 private:
     struct Texture;
     using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
@@ -51,12 +57,20 @@ private:
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale);
     TTF_Font* Font(int size);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
+    struct Triangles;
+    void DrawTriangles(const Triangles& triangles);
+    // The line's triangles, made again only when the line changed.
+    const Triangles& TrianglesOf(const Polyline& line);
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;
     std::filesystem::path font_;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
-    std::map<std::tuple<std::string, int, int>, std::unique_ptr<Texture>> sizedCache_;
+    using SizedKey = std::tuple<std::string, int, int>;
+    const Texture* Near(const SizedKey& key) const;
+    const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);
+    std::map<SizedKey, std::unique_ptr<Texture>> sizedCache_;
+    std::size_t sizedBytes_ = 0;
     bool inPixels_ = false;
     float scale_ = 1;
     float offsetX_ = 0;
@@ -65,6 +79,16 @@ private:
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
     bool clipped_ = false;
+    // Set while the layer of older lines is drawn, in design pixels.
+    bool drawingInk_ = false;
+    // The triangles of each polyline drawn in the last frame, by line; a line not drawn in a
+    // frame is dropped at the next Clear.
+    struct CachedLine;
+    std::unordered_map<std::uint64_t, std::unique_ptr<CachedLine>> lineCache_;
+    // The older lines of a drawing, drawn once into a picture of their own: a frame then costs
+    // one copy of the inked part however many points they hold.
+    struct InkLayer;
+    std::unique_ptr<InkLayer> ink_;
 };
 
 }  // namespace tt

@@ -8,6 +8,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlPointer.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -33,7 +34,7 @@ constexpr double kLongestIdleWait = 0.25;
 // it is dropped, as every delay is a promise to a waiting child.
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
-constexpr double kAnimationFramePeriod = 1.0 / 20;
+constexpr double kAnimationFramePeriod = 1.0 / 15;
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
@@ -67,10 +68,7 @@ struct SdlWindow::Impl {
     bool drawWhole = true;
     SDL_AudioDeviceID audio = 0;
     Mixer* mixer = nullptr;
-    PointerInput input;
-    std::set<SDL_FingerID> fingers;
-    SDL_FingerID primaryFinger = 0;
-    bool fingerIsPrimary = false;
+    std::unique_ptr<SdlPointer> pointer;
     std::vector<float> silentBuffer;
     // The part of a sample that the last silent mix left over.
     double silentSamples = 0;
@@ -198,54 +196,6 @@ struct SdlWindow::Impl {
         return {(static_cast<float>(x) - offsetX) / scale, (static_cast<float>(y) - offsetY) / scale};
     }
 
-    // Mouse and fingers become one primary pointer; a real touch screen also sends mouse events
-    // made from the touch, which are skipped so that one press counts once.
-    bool Handle(const SDL_Event& e)
-    {
-        switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-            input.down = e.type == SDL_MOUSEBUTTONDOWN;
-            input.position = MousePoint(e.button.x, e.button.y);
-            input.touchCount = input.down ? 1 : 0;
-            return true;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            input.position = MousePoint(e.motion.x, e.motion.y);
-            return false;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            const Vec2 at = FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-            if (e.type == SDL_FINGERDOWN) {
-                fingers.insert(e.tfinger.fingerId);
-                if (!fingerIsPrimary) {
-                    fingerIsPrimary = true;
-                    primaryFinger = e.tfinger.fingerId;
-                    input.down = true;
-                    input.position = at;
-                }
-            } else if (e.type == SDL_FINGERUP) {
-                fingers.erase(e.tfinger.fingerId);
-                if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
-                    fingerIsPrimary = false;
-                    input.down = false;
-                    input.position = at;
-                }
-            } else if (fingerIsPrimary && e.tfinger.fingerId == primaryFinger) {
-                input.position = at;
-            }
-            input.touchCount = static_cast<int>(fingers.size());
-            return true;
-        }
-        default: return false;
-        }
-    }
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
@@ -279,6 +229,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!impl->MakeRenderer(error)) return nullptr;
+    // Mouse and fingers become one primary pointer, in design pixels.
+    Impl* w = impl.get();
+    impl->pointer = std::make_unique<SdlPointer>(
+        [w](float x, float y) {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(w->window, &width, &height);
+            return w->FromWindow(x * static_cast<float>(width), y * static_cast<float>(height));
+        },
+        [w](int x, int y) { return w->MousePoint(x, y); });
 
     // Sound is a bonus: without a device the app runs silent rather than stopping.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -328,7 +288,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
             // Rounded up, so that the frame after the wake-up finds the action due.
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
-        } else if (!dirty_ && !w.input.down) {
+        } else if (!dirty_ && !w.pointer->input().down) {
             // Only animations move: the floating and pulsing clips are slow and read smoothly at
             // this rate, which halves the drawing; a touch or a change is drawn at once.
             const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - lastDrawn) / ticksPerSecond;
@@ -349,7 +309,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
                 std::string error;
                 if (w.onSurface && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !w.MakeRenderer(&error)) return;
             }
-            if (w.Handle(e)) {
+            if (w.pointer->Handle(e)) {
                 // A press must reach the app in its own frame, so a quick tap is never lost.
                 break;
             }
@@ -363,7 +323,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             elapsed -= dt;
             if (w.audio) SDL_LockAudioDevice(w.audio);
             advanceClock(dt);
-            engine.Frame(dt, w.input);
+            engine.Frame(dt, w.pointer->input());
             if (w.audio) SDL_UnlockAudioDevice(w.audio);
             if (!w.audio) {
                 // No sound card: players still move on with time, so sounds end when they should.
@@ -375,7 +335,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             }
         } while (elapsed > 0);
 
-        if (dirty_ || animating()) {
+        // A held pointer may be drawing: the line under the finger shows in the same frame.
+        if (dirty_ || animating() || w.pointer->input().down) {
             dirty_ = false;
             w.Draw(engine);
             lastDrawn = SDL_GetPerformanceCounter();

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# The real window under Xvfb: it opens, draws the menu, and a click on the music switch reaches the app.
+# The real window under Xvfb: it opens, draws the menu, and a click on the music switch reaches the app;
+# on the tracing screen a real mouse drag draws a line, and a drag that leaves the window while held
+# ends its line there. With TT_WINDOW_SHOT=FILE.png (and xwd, of Debian's x11-apps) the tracing window
+# is photographed after the drags.
 set -uo pipefail
 
 bin=$1
@@ -69,5 +72,55 @@ failures=$clock_failures
 grep -q '"ev":"scene","name":"MainMenu"' "$work/trace.jsonl" || { echo "FAILED: the menu did not open"; failures=1; }
 grep -q '"key":"MusicPref","value":0' "$work/trace.jsonl" || { echo "FAILED: the click did not reach the switch"; failures=1; }
 [ "$status" -eq 0 ] || { echo "FAILED: the program ended with $status"; cat "$work/stderr"; failures=1; }
-[ "$failures" -eq 0 ] && echo "ok: the window opened, drew the menu and took the click"
+
+# The tracing screen: the window opens at 1280 x 720, so a design pixel (x, y) lies at (2x/3, 2y/3).
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --prefs "$work/p.sqlite3" \
+  --scene Tracing --trace "$work/tracing.jsonl" 2>"$work/stderr" &
+app=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Tumbletally$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAILED: no tracing window appeared"; cat "$work/stderr"; exit 1; }
+# The intro's cover lifts after 3.5 s of the app's time.
+for _ in $(seq 150); do grep -q '"object":"InitiationCover","value":false' "$work/tracing.jsonl" && break; sleep 0.1; done
+# Points are given in the window; the mouse moves on the screen, where the window has its place.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# drag X Y X Y ...: press at the first window point, move through the others, release.
+drag() {
+  xdotool mousemove $((X + $1)) $((Y + $2)) mousedown 1
+  shift 2
+  while [ $# -ge 2 ]; do
+    sleep 0.03
+    xdotool mousemove $((X + $1)) $((Y + $2))
+    shift 2
+  done
+  sleep 0.05
+  xdotool mouseup 1
+  sleep 0.2
+}
+# The template "3" (its button's centre (585, 985) lies at (390, 657)); its cover lifts after 1 s.
+xdotool mousemove $((X + 390)) $((Y + 657)) click 1
+sleep 1.5
+# A "3" in three strokes over the template, then a stroke that leaves the window to the left and
+# comes back while the button is still held.
+drag 569 193 590 167 619 152 652 149 682 157 705 179 711 211 703 242 685 267
+drag 685 267 660 284 631 294 660 304 687 320 706 343 717 371
+drag 717 371 718 402 708 430 686 454 657 466 625 469 594 460 570 441 561 425
+drag 420 600 300 600 150 600 -40 600 -80 600 150 560 300 560
+sleep 0.3
+if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
+  xwd -id "$window" -silent | python3 "$(dirname "$0")/xwd_to_png.py" >"$TT_WINDOW_SHOT"
+fi
+kill -TERM "$app"
+wait "$app"
+status=$?
+lines=$(grep -c '"ev":"object.create","object":"LineTemplate"' "$work/tracing.jsonl")
+[ "$lines" -eq 4 ] || { echo "FAILED: the four drags made $lines lines, not 4 (one each; none from coming back)"; failures=1; }
+grep -q '"ev":"picture","object":"TracingTemplate","picture":"trace_3"' "$work/tracing.jsonl" ||
+  { echo "FAILED: the click on the button of 3 did not show its template"; failures=1; }
+[ "$status" -eq 0 ] || { echo "FAILED: the tracing window ended with $status"; cat "$work/stderr"; failures=1; }
+[ "$failures" -eq 0 ] && echo "ok: the window opened, drew the menu, took the click, and drew the drags on the tracing screen"
 exit "$failures"

@@ -1,0 +1,81 @@
+// Finger lines drawn through the layer of older lines look exactly as lines drawn one by one, as
+// lines come, change, are undone and cleared.
+#include "platform/engine/Polyline.h"
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tt {
+namespace {
+
+// A software canvas of the design size on a surface of its own.
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<SdlCanvas> canvas = std::make_unique<SdlCanvas>(renderer, "", "");
+    ~Target()
+    {
+        canvas.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<unsigned char> Pixels() const
+    {
+        const auto* bytes = static_cast<const unsigned char*>(surface->pixels);
+        return {bytes, bytes + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h};
+    }
+};
+
+std::unique_ptr<Polyline> Stroke(float y, Color colour)
+{
+    auto line = std::make_unique<Polyline>();
+    std::vector<Vec3> points;
+    for (int i = 0; i <= 40; ++i) points.push_back({-6.0f + 0.3f * static_cast<float>(i), y + 0.4f * std::sin(static_cast<float>(i) * 0.5f), 0});
+    line->SetPoints(points);
+    line->SetWidth(0.33f);
+    line->SetColors(colour, colour);
+    return line;
+}
+
+TEST(SdlCanvas, TheLayerOfOlderLinesDrawsWhatDrawingEachLineDraws)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Target layered;
+    Target direct;
+    ASSERT_NE(layered.renderer, nullptr) << SDL_GetError();
+    std::vector<std::unique_ptr<Polyline>> lines;
+    const Color colours[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {1, 0, 1, 1}};
+    // Each step changes the drawing, then a few frames are drawn and compared.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a first line", [&] { lines.push_back(Stroke(-3, colours[0])); }},
+        {"three more lines", [&] { for (int i = 1; i <= 3; ++i) lines.push_back(Stroke(-3.0f + 1.5f * static_cast<float>(i), colours[i])); }},
+        {"the newest line grows", [&] { lines.back()->SetPositionCount(lines.back()->positionCount() + 1); lines.back()->SetPosition(lines.back()->positionCount() - 1, {7, 4, 0}); }},
+        {"the newest line is undone", [&] { lines.pop_back(); }},
+        {"a new line after the undo", [&] { lines.push_back(Stroke(2, colours[3])); }},
+        {"two lines undone", [&] { lines.pop_back(); lines.pop_back(); }},
+        {"an older line changes colour", [&] { lines.front()->SetColors(colours[2], colours[2]); }},
+        {"a half-seen line", [&] { lines.push_back(Stroke(1, {1, 0, 0, 0.5f})); lines.push_back(Stroke(0, colours[1])); }},
+        {"everything cleared", [&] { lines.clear(); }},
+        {"drawing again", [&] { lines.push_back(Stroke(-1, colours[0])); lines.push_back(Stroke(0, colours[1])); }},
+    };
+    for (const auto& [what, change] : steps) {
+        change();
+        std::vector<const Polyline*> drawn;
+        for (const auto& line : lines) drawn.push_back(line.get());
+        for (int frame = 0; frame < 3; ++frame) {
+            layered.canvas->Clear({1, 1, 1, 1});
+            direct.canvas->Clear({1, 1, 1, 1});
+            if (!drawn.empty()) layered.canvas->DrawPolylines(drawn);
+            for (const Polyline* line : drawn) direct.canvas->DrawPolyline(*line);
+            EXPECT_TRUE(layered.Pixels() == direct.Pixels()) << "after " << what << ", frame " << frame;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tt

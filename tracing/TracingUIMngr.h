@@ -1,0 +1,55 @@
+// The tracing screen: one of ten number templates to trace over, picked directly or stepped
+// through, with its own intro, cover, click and way home.
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/FieldCodec.h"
+
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class TracingUIMngr : public BehaviourOf<TracingUIMngr> {
+public:
+    static const ClassInfo& Table();
+    static constexpr int kTemplates = 10;
+
+    // Authored: set by the screen file.
+    ObjectRef lineRenderer;
+    ObjectRef tracingTemplate;
+    std::vector<PictureRef> letters;
+    ObjectRef initiationCover;
+    // Set by code.
+    Color lineColor;
+    float rfloat = 0;
+    float gfloat = 0;
+    float bfloat = 0;
+    float afloat = 0;
+    int letterorder = 0;
+    std::vector<std::string> Letters;
+    std::string selectedLetter;
+    std::string pronouncedLetter;
+    std::string sceneName;
+
+    void OnCreate() override;
+    void OnStart() override;
+
+    void switchTo(int number);
+    void SelectNextLetter();
+    void SelectPreviousLetter();
+    void ReadLetter();
+    void WaitForLetterChange();
+    void CompleteInitiation();
+    void LetterSelectAnimation(GameObject* object);
+    void ClickSFX();
+    void GoHome();
+    void Black();
+
+private:
+    void UpdateTemplate();
+    void ShowTemplate();
+};
+
+}  // namespace tt

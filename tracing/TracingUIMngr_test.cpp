@@ -1,0 +1,249 @@
+// The tracing screen through the frame loop: its intro, the template changes and the way home.
+#include "app/AllBehaviours.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Polyline.h"
+#include "platform/headless/TestApp.h"
+#include "tracing/LineDrawer.h"
+#include "tracing/TracingUIMngr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tt {
+namespace {
+
+class TracingTest : public ::testing::Test {
+protected:
+    TracingTest()
+    {
+        RegisterAllBehaviours(registry);
+        content.Clip("word", 0.3);
+        std::string sounds = R"([{"name": "TracingIntro", "clip": "word", "volume": 1, "pitch": 1, "loop": false},
+                                 {"name": "Click", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
+        std::string pictures;
+        std::string buttons;
+        for (int n = 1; n <= 10; ++n) {
+            const std::string number = std::to_string(n);
+            content.Picture("trace" + number);
+            sounds += R"(,{"name": ")" + number + R"(", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
+            pictures += (n > 1 ? "," : "") + std::string("\"trace") + number + "\"";
+            buttons += R"(,{"name": "Switch)" + number + R"(", "position": [)" + std::to_string(100 * n) +
+                       R"(, 1000], "size": [80, 80], "picture": "trace1", "button": [{"target": "Tracing", "action": "TracingUIMngr.switch)" +
+                       number + R"("}]})";
+        }
+        content.File("sounds.json", sounds + "]");
+        content.File("songs.json", R"([{"name": "TracingSong", "clip": "word", "volume": 1, "pitch": 1, "loop": true}])");
+        content.File("clips.json", R"({"LetterSelectAnimation 2": {"loop": false, "tracks": {"scale": [[0, 1], [0.3, 1]]}}})");
+        const std::string screen = R"({"objects": [
+            {"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]},
+            {"name": "Music", "components": [{"type": "MusicManager", "fields": {"songs": "songs.json"}}]},
+            {"name": "Template", "position": [960, 500], "size": [600, 600], "picture": "trace1",
+             "components": [{"type": "MouseUIClickThrough"}]},
+            {"name": "LineDrawer", "components": [{"type": "LineDrawer", "fields": {"lineTemplate": "LineTemplate"}}],
+             "children": [{"name": "Templates", "active": false, "children": [
+                {"name": "LineTemplate", "polyline": {"points": [[0, 0], [0, 0]], "width": 0.3},
+                 "components": [{"type": "LineController"}]}]}]},
+            {"name": "Trail", "polyline": {"points": [[0, 0], [1, 1]]}},
+            {"name": "Next", "position": [1800, 500], "size": [100, 100], "picture": "trace1", "clips": ["LetterSelectAnimation 2"],
+             "button": [{"target": "Tracing", "action": "TracingUIMngr.ClickSFX"},
+                        {"target": "Tracing", "action": "TracingUIMngr.LetterSelectAnimation", "arg": "Next"},
+                        {"target": "Tracing", "action": "TracingUIMngr.SelectNextLetter"}]},
+            {"name": "Home", "position": [100, 100], "size": [100, 100], "picture": "trace1",
+             "button": [{"target": "Tracing", "action": "TracingUIMngr.GoHome"}]})" +
+                                   buttons + R"(,
+            {"name": "Cover", "position": [960, 540], "size": [1920, 1080], "picture": "trace1"},
+            {"name": "Tracing", "components": [{"type": "TracingUIMngr", "fields": {
+                "tracingTemplate": "Template", "letters": [)" + pictures + R"(], "initiationCover": "Cover"}}]}]})";
+        content.Scene("Tracing", screen);
+        content.Scene("Elsewhere", screen);
+        content.Scene("MainMenu", R"({"objects": []})");
+    }
+
+    void Launch(const std::string& scene = "Tracing")
+    {
+        app = std::make_unique<TestApp>(content.root(), registry);
+        ASSERT_TRUE(app->Start(scene));
+    }
+    // Past the intro, with the first name spoken.
+    void LaunchPastIntro()
+    {
+        Launch();
+        app->RunFor(4);
+        app->events().events.clear();
+    }
+    TracingUIMngr& tracing() { return *app->engine().Find("Tracing")->Find<TracingUIMngr>(); }
+    LineDrawer& drawer() { return *app->engine().Find("LineDrawer")->Find<LineDrawer>(); }
+    bool CoverUp() { return app->engine().Find("Cover")->activeSelf(); }
+    std::vector<std::string> Spoken()
+    {
+        std::vector<std::string> names;
+        for (const auto& sound : app->events().Named("sound")) names.push_back(sound["name"]);
+        return names;
+    }
+    // What was spoken, without the clicks of the buttons.
+    std::vector<std::string> Words()
+    {
+        std::vector<std::string> names = Spoken();
+        std::erase(names, "Click");
+        return names;
+    }
+    void Do(const std::string& command) { ASSERT_EQ(app->Do(command), "ok") << command; }
+    // Runs frame by frame until the cover drops; the time that took.
+    double CoverDropsAfter(double limit)
+    {
+        const double start = app->engine().time();
+        while (CoverUp() && app->engine().time() - start < limit) app->RunFor(1.0 / 60);
+        return app->engine().time() - start;
+    }
+    void DrawTwoLines()
+    {
+        Do("drag 700,300 1200,300 0.2");
+        Do("drag 700,400 1200,400 0.2");
+        ASSERT_EQ(drawer().lineCount, 2);
+    }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(TracingTest, TheIntroPlaysTheFirstNameComesAtThreeSecondsAndTheCoverLiftsAtThreeAndAHalf)
+{
+    Launch();
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"TracingIntro"});
+    EXPECT_EQ(tracing().afloat, 1);
+    EXPECT_EQ(tracing().selectedLetter, "1");
+    EXPECT_EQ(app->engine().Find("Template")->picture(), "trace1");
+    app->RunFor(2.99);
+    EXPECT_EQ(Spoken().size(), 1u) << "nothing more before 3 s";
+    app->RunFor(0.02);
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"TracingIntro", "1"}));
+    EXPECT_EQ(tracing().pronouncedLetter, "1");
+    EXPECT_TRUE(CoverUp());
+    EXPECT_NEAR(CoverDropsAfter(2), 0.5, 0.02);
+    EXPECT_TRUE(app->events().Named("song").empty()) << "the tracing screen starts no song";
+}
+
+TEST_F(TracingTest, AScreenOutsideTheIntroTableHasNoIntroAndNoLift)
+{
+    Launch("Elsewhere");
+    EXPECT_TRUE(Spoken().empty());
+    app->RunFor(5);
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"1"}) << "the first name still comes";
+    EXPECT_TRUE(CoverUp());
+}
+
+TEST_F(TracingTest, NextAndPreviousWrapAroundAndSpeakTheNewName)
+{
+    struct Case {
+        int from;
+        bool next;
+        int shown;
+        const char* spoken;
+    };
+    const Case cases[] = {{9, true, 0, "1"}, {0, false, 9, "10"}, {3, true, 4, "5"}, {5, false, 4, "5"}};
+    for (const Case& c : cases) {
+        LaunchPastIntro();
+        tracing().letterorder = c.from;
+        if (c.next) {
+            tracing().SelectNextLetter();
+        } else {
+            tracing().SelectPreviousLetter();
+        }
+        app->RunFor(0.6);
+        EXPECT_EQ(tracing().letterorder, c.shown) << "from " << c.from;
+        EXPECT_EQ(app->engine().Find("Template")->picture(), "trace" + std::to_string(c.shown + 1));
+        EXPECT_EQ(Spoken(), std::vector<std::string>{c.spoken}) << "from " << c.from;
+    }
+}
+
+TEST_F(TracingTest, TheShownTemplatesOwnButtonChangesNothingAtAll)
+{
+    LaunchPastIntro();
+    DrawTwoLines();
+    app->events().events.clear();
+    Do("tap Switch1");
+    app->RunFor(2);
+    EXPECT_EQ(drawer().lineCount, 2) << "the drawing stays";
+    EXPECT_FALSE(CoverUp());
+    EXPECT_TRUE(Spoken().empty());
+    EXPECT_TRUE(app->events().Named("active").empty());
+    EXPECT_TRUE(app->events().Named("picture").empty());
+}
+
+TEST_F(TracingTest, ARealChangeClearsTheLinesShowsTheCoverForOneSecondAndSpeaksHalfASecondAfter)
+{
+    // Through a direct button, and through next.
+    for (const char* press : {"tap Switch4", "tap Next"}) {
+        LaunchPastIntro();
+        DrawTwoLines();
+        app->events().events.clear();
+        Do(press);
+        const double pressed = app->engine().time();
+        EXPECT_EQ(drawer().lineCount, 0) << press;
+        app->RunFor(1.0 / 60);
+        EXPECT_EQ(app->engine().Find("Line1"), nullptr) << press;
+        EXPECT_EQ(app->engine().Find("Line2"), nullptr) << press;
+        EXPECT_TRUE(CoverUp()) << press;
+        double spokenAt = -1;
+        while (spokenAt < 0 && app->engine().time() - pressed < 2) {
+            app->RunFor(1.0 / 60);
+            if (!Words().empty()) spokenAt = app->engine().time() - pressed;
+        }
+        EXPECT_NEAR(spokenAt, 0.5, 0.02) << press;
+        EXPECT_NEAR(app->engine().time() - pressed + CoverDropsAfter(2), 1, 0.02) << press;
+        const std::string expected = press == std::string("tap Next") ? "2" : "4";
+        EXPECT_EQ(Words(), std::vector<std::string>{expected}) << press;
+        EXPECT_EQ(tracing().selectedLetter, expected);
+        EXPECT_EQ(app->engine().Find("Template")->picture(), "trace" + expected);
+    }
+}
+
+TEST_F(TracingTest, TheNameIsTheOneShownWhenItIsSpokenAndAnyLiftDropsTheCover)
+{
+    LaunchPastIntro();
+    tracing().switchTo(3);
+    app->RunFor(0.3);
+    tracing().switchTo(6);
+    app->RunFor(0.7);
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"6", "6"})) << "both words speak the template shown when they come";
+    EXPECT_FALSE(CoverUp()) << "the first change's lift drops the cover 1 s after it, not after the second";
+}
+
+TEST_F(TracingTest, NextPlaysTheClickAndThePressAnimation)
+{
+    LaunchPastIntro();
+    Do("tap Next");
+    ASSERT_FALSE(Spoken().empty());
+    EXPECT_EQ(Spoken().front(), "Click");
+    ASSERT_EQ(app->events().Named("anim").size(), 1u);
+    EXPECT_EQ(app->events().Named("anim")[0]["object"], "Next");
+    EXPECT_EQ(app->events().Named("anim")[0]["clip"], "LetterSelectAnimation 2");
+}
+
+TEST_F(TracingTest, BlackTurnsTheTrailOpaqueBlueAndWithoutOneOnlyTheFields)
+{
+    LaunchPastIntro();
+    tracing().Black();
+    EXPECT_EQ(tracing().lineColor, (Color{0, 0, 255, 1}));
+    EXPECT_EQ(tracing().bfloat, 255);
+    tracing().lineRenderer = app->engine().Find("Trail");
+    tracing().Black();
+    const Polyline& trail = *app->engine().Find("Trail")->polyline();
+    EXPECT_EQ(trail.startColor(), (Color{0, 0, 255, 1}));
+    EXPECT_EQ(trail.endColor(), (Color{0, 0, 255, 1}));
+    EXPECT_EQ(drawer().lineColor, LineDrawer::kYellow) << "the finger lines keep their own colour";
+}
+
+TEST_F(TracingTest, HomeOpensTheMenuAndStopsNoSong)
+{
+    LaunchPastIntro();
+    Do("tap Home");
+    EXPECT_EQ(app->engine().sceneName(), "MainMenu");
+    EXPECT_TRUE(app->events().Named("song").empty());
+}
+
+}  // namespace
+}  // namespace tt
