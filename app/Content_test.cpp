@@ -81,7 +81,8 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers",
+                               "Numbers", "Type"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -123,6 +124,8 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"Game1", {"UIMngr", "HomeButton", "MusicButton"}},
         {"CountingWithFingers", {"UIMngr", "LetterImage", "DescriberImage1", "HomeButton", "MusicButton"}},
         {"Tracing", {"Tracing", "LineDrawer", "TracingTemplate", "HomeButton"}},
+        {"Numbers", {"UIMngr", "HomeButton", "ReaderMngr", "ReadButton"}},
+        {"Type", {"UIMngr", "HomeButton", "TypeMngr", "ReaderMngr", "TypedText", "ShownText"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
+#include "platform/engine/TextLayouter.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
 
@@ -243,6 +244,22 @@ std::vector<GameObject*> Engine::Roots() const
     for (const auto& root : sceneRoots_) roots.push_back(root.get());
     for (const auto& root : keptRoots_) roots.push_back(root.get());
     return roots;
+}
+
+void Engine::UpdateTextLayouts()
+{
+    if (!textLayouter_) return;
+    // The drawer draws a label at its rectangle and font scaled by the label and its parents.
+    const std::function<void(GameObject&, Vec2)> visit = [&](GameObject& object, Vec2 parentScale) {
+        const Vec2 scale{parentScale.x * object.scale.x, parentScale.y * object.scale.y};
+        if (object.hasText() && object.hasRect) {
+            const int width = static_cast<int>(std::lround(object.size.x * scale.x));
+            const int size = std::max(1, static_cast<int>(std::lround(object.textStyle.size * scale.y)));
+            object.LayOutText(*textLayouter_, width, size);
+        }
+        for (const auto& child : object.children()) visit(*child, scale);
+    };
+    for (GameObject* root : Roots()) visit(*root, {1, 1});
 }
 
 std::size_t Engine::ObjectCount() const
