@@ -14,6 +14,7 @@ namespace tt {
 class BehaviourRegistry;
 class ContentLibrary;
 class GameObject;
+class Trail;
 struct TextStyle;
 
 class SceneReader final : public LoadContext {
@@ -42,6 +43,7 @@ private:
     void ReadFields(const Pending& pending);
     void ReadButton(const Pending& pending);
     void ReadTextStyle(const nlohmann::json& j, TextStyle& style);
+    void ReadTrail(const nlohmann::json& j, Trail& trail);
     void Enter(const std::string& path) { objectPath_ = path; key.clear(); }
 
     std::string file_;

@@ -4,10 +4,12 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
 #include "platform/engine/SceneSource.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
 
@@ -87,6 +89,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, std::map<const
     if (original.hasText()) copy->InitText(original.text());
     copy->textStyle = original.textStyle;
     if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
+    if (original.trail()) copy->SetTrail(original.trail()->CopySettings());
     made[&original] = copy.get();
     for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, made));
     return copy;
@@ -121,11 +124,13 @@ void Engine::Frame(double dt, const PointerInput& input)
     RunFrameSteps();
     scheduler_.RunDue(time_);
     AdvanceAnimations(dt);
+    FollowTrails();
     EndFrame();
 }
 
 void Engine::DeliverPointer(const PointerInput& input)
 {
+    pointer_.firstTouchPhase = FirstTouchPhase(pointer_, input);
     pointer_.wentDown = input.down && !pointer_.isDown;
     pointer_.wentUp = !input.down && pointer_.isDown;
     pointer_.isDown = input.down;
@@ -264,12 +269,25 @@ void Engine::AdvanceAnimations(double dt)
     }
 }
 
+void Engine::FollowTrails()
+{
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (!object.trail() || object.pendingDestroy || !object.activeInHierarchy()) return;
+            const Vec3 at = object.WorldPosition();
+            object.trail()->Follow(object.InInterface() ? Vec2{at.x, at.y} : Camera{}.WorldToScreen(at), time_);
+        });
+    }
+}
+
 bool Engine::Animating() const
 {
     bool moving = false;
     for (GameObject* root : Roots()) {
         Walk(*root, [&](GameObject& object) {
-            if (!moving && object.animator() && object.animator()->animating() && object.activeInHierarchy()) moving = true;
+            if (moving || !object.activeInHierarchy()) return;
+            if (object.animator() && object.animator()->animating()) moving = true;
+            if (object.trail() && object.trail()->Changing()) moving = true;
         });
     }
     return moving;

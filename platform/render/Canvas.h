@@ -3,6 +3,7 @@
 
 #include "platform/engine/Vec.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/RibbonMesh.h"
 #include "platform/engine/TextStyle.h"
 
 #include <string>
@@ -31,6 +32,9 @@ public:
                           float opacity) = 0;
     // A line through `points`, its colour passing from `start` to `end`.
     virtual void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) = 0;
+    // Coloured triangles, three vertices each; `opaque`: every vertex is fully opaque, so nothing
+    // needs blending.
+    virtual void DrawMesh(const Mesh& triangles, bool opaque) = 0;
 };
 
 }  // namespace tt

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
 
 namespace tt {
@@ -30,6 +31,11 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     here.rotation = parent.rotation + object.rotation + pose.rotation;
     here.opacity = parent.opacity * pose.opacity;
 
+    // A trail lies under its own object's picture: the ribbon comes out from behind what leaves it.
+    if (object.trail() && here.opacity > 0) {
+        const Mesh& triangles = object.trail()->Triangles();
+        if (!triangles.empty()) canvas.DrawMesh(triangles, object.trail()->Opaque());
+    }
     if (object.hasRect && here.opacity > 0) {
         const float w = object.size.x * here.scale.x;
         const float h = object.size.y * here.scale.y;

@@ -222,3 +222,22 @@ void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color
 }
 
 }  // namespace tt
+
+namespace tt {
+
+void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
+{
+    if (triangles.empty()) return;
+    meshVertices_.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const MeshVertex& v = triangles[i];
+        meshVertices_[i] = {{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}};
+    }
+    // The software renderer blends a triangle through a scratch surface of its own; opaque ribbons
+    // are written straight into the frame.
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()), nullptr, 0);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace tt

@@ -10,6 +10,7 @@
 #include <tuple>
 
 struct SDL_FRect;
+struct SDL_Vertex;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +31,7 @@ public:
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    void DrawMesh(const Mesh& triangles, bool opaque) override;
 
 private:
     struct Texture;
@@ -46,6 +48,8 @@ private:
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
+    // Reused from mesh to mesh, so drawing a ribbon allocates nothing.
+    std::vector<SDL_Vertex> meshVertices_;
 };
 
 }  // namespace tt
