@@ -73,7 +73,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Game2"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -82,7 +82,7 @@ TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
 {
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
-                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger"}) {
+                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "Finger_A"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
 }
@@ -97,6 +97,7 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"MainMenu", {"MenuMngr", "MusicButton"}},
         {"Counting", {"UIMngr", "LetterImage", "HomeButton"}},
         {"Quiz1", {"UIMngr", "HomeButton"}},
+        {"Game2", {"UIMngr", "HomeButton", "Painter", "LineTemplate", "DemoFinger"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);

@@ -27,12 +27,13 @@ const ClassInfo& MusicOnOff::Table()
 
 std::string MusicOnOff::SongForScene(const std::string& scene)
 {
-    static const std::array<std::pair<const char*, const char*>, 5> kSongs = {{
+    static const std::array<std::pair<const char*, const char*>, 6> kSongs = {{
         {"MainMenu", "ThemeSong"},
         {"Quiz1", "Quiz1Song"},
         {"Quiz2", "Quiz2Song"},
         {"Game1", "Game1Song"},
         {"Sequence", "SequenceSong"},
+        {"Game2", "Game2Song"},
     }};
     for (const auto& [screen, song] : kSongs) {
         if (scene == screen) return song;

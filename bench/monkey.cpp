@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "tracing/DrawManager.h"
 
 #include <sys/resource.h>
 
@@ -128,6 +129,17 @@ private:
             if (!image || position >= cards.ABC.size() || image->picture() != cards.ABC[position].name) {
                 return "the card shown is not the card of letterOrder";
             }
+        }
+        if (GameObject* object = engine.Find("Painter")) {
+            // Every stroke is a copy named by its number, and undo keeps names and count in step.
+            const DrawManager& painter = *object->Find<DrawManager>();
+            int strokes = 0;
+            for (const auto& child : object->children()) {
+                if (child->pendingDestroy) continue;
+                ++strokes;
+                if (child->name() != "Line" + std::to_string(strokes)) return "the strokes are not Line1 to Line" + std::to_string(painter.lineCount);
+            }
+            if (strokes != painter.lineCount) return "the stroke count is not the number of strokes";
         }
         return "";
     }

@@ -21,52 +21,57 @@ std::uint8_t Channel(float value) { return static_cast<std::uint8_t>(std::lround
 
 MeshVertex Vertex(Vec2 at, Color c) { return {at, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
-Vec2 Offset(Vec2 at, float angle, float radius)
+Vec2 Plus(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+Vec2 Minus(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+
+Vec2 Turned(Vec2 v, float angle)
 {
-    return {at.x + std::cos(angle) * radius, at.y + std::sin(angle) * radius};
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// Triangles that meet along an edge share both its ends exactly: the software rasteriser leaves
+// pinholes where one triangle's edge ends in the middle of another's.
 class Builder {
 public:
-    Builder(float radius, Mesh& mesh) : radius_(radius), mesh_(mesh)
+    Builder(float radius, Mesh& mesh) : mesh_(mesh)
     {
         // The largest turn per fan triangle that keeps the edge within kRoundness of the circle.
         const float ratio = std::clamp(1 - kRoundness / std::max(radius, kRoundness), -1.0f, 1.0f);
         step_ = std::max(2 * std::acos(ratio), 0.05f);
     }
 
-    void Triangle(Vec2 a, Vec2 b, Vec2 c, Color colour)
-    {
-        const MeshVertex va = Vertex(a, colour);
-        mesh_.push_back(va);
-        mesh_.push_back({b, va.r, va.g, va.b, va.a});
-        mesh_.push_back({c, va.r, va.g, va.b, va.a});
-    }
-
-    // A fan around `centre` from angle `from` turning by `turn` (either sign).
-    void Fan(Vec2 centre, float from, float turn, Color colour)
+    // A fan around `centre` from the spoke `from` to the spoke `to`, turning by `turn` (either sign).
+    void Fan(Vec2 centre, Vec2 from, Vec2 to, float turn, Color colour)
     {
         const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / step_)));
-        Vec2 previous = Offset(centre, from, radius_);
+        const MeshVertex middle = Vertex(centre, colour);
+        Vec2 previous = Plus(centre, from);
         for (int i = 1; i <= pieces; ++i) {
-            const Vec2 next = Offset(centre, from + turn * static_cast<float>(i) / static_cast<float>(pieces), radius_);
-            Triangle(centre, previous, next, colour);
+            const Vec2 next = i == pieces ? Plus(centre, to)
+                                          : Plus(centre, Turned(from, turn * static_cast<float>(i) / static_cast<float>(pieces)));
+            mesh_.push_back(middle);
+            mesh_.push_back({previous, middle.r, middle.g, middle.b, middle.a});
+            mesh_.push_back({next, middle.r, middle.g, middle.b, middle.a});
             previous = next;
         }
     }
 
-    void Quad(Vec2 a, Vec2 b, Vec2 normal, Color ca, Color cb)
+    // The band from a to b, `side` pixels either way, in four triangles that meet at the centre
+    // line, so the fans at both ends share their spokes.
+    void Band(Vec2 a, Vec2 b, Vec2 side, Color ca, Color cb)
     {
-        const Vec2 n{normal.x * radius_, normal.y * radius_};
-        const MeshVertex a1 = Vertex({a.x + n.x, a.y + n.y}, ca);
-        const MeshVertex a2 = Vertex({a.x - n.x, a.y - n.y}, ca);
-        const MeshVertex b1 = Vertex({b.x + n.x, b.y + n.y}, cb);
-        const MeshVertex b2 = Vertex({b.x - n.x, b.y - n.y}, cb);
-        mesh_.insert(mesh_.end(), {a1, a2, b1, b1, a2, b2});
+        const MeshVertex a0 = Vertex(a, ca);
+        const MeshVertex a1 = Vertex(Plus(a, side), ca);
+        const MeshVertex a2 = Vertex(Minus(a, side), ca);
+        const MeshVertex b0 = Vertex(b, cb);
+        const MeshVertex b1 = Vertex(Plus(b, side), cb);
+        const MeshVertex b2 = Vertex(Minus(b, side), cb);
+        mesh_.insert(mesh_.end(), {a0, a1, b1, a0, b1, b0, a0, b0, b2, a0, b2, a2});
     }
 
 private:
-    float radius_;
     float step_ = 0.5f;
     Mesh& mesh_;
 };
@@ -99,7 +104,7 @@ Mesh BuildRibbon(const std::vector<Vec2>& input, float width, const std::vector<
     Builder builder(radius, mesh);
     constexpr float kPi = std::numbers::pi_v<float>;
     if (points.size() == 1) {
-        builder.Fan(points.front(), 0, 2 * kPi, GradientAt(colors, 0));
+        builder.Fan(points.front(), {radius, 0}, {radius, 0}, 2 * kPi, GradientAt(colors, 0));
         return mesh;
     }
 
@@ -113,27 +118,36 @@ Mesh BuildRibbon(const std::vector<Vec2>& input, float width, const std::vector<
     for (std::size_t i = 0; i < points.size(); ++i) colour[i] = GradientAt(colors, along[i] / length);
 
     const std::size_t segments = points.size() - 1;
-    mesh.reserve(segments * 9 + 64);
+    mesh.reserve(segments * 15 + 64);
+    // Each segment's heading, and its left-hand side as long as the ribbon's half width.
     std::vector<float> heading(segments);
+    std::vector<Vec2> side(segments);
     for (std::size_t i = 0; i < segments; ++i) {
-        heading[i] = std::atan2(points[i + 1].y - points[i].y, points[i + 1].x - points[i].x);
+        const float dx = points[i + 1].x - points[i].x;
+        const float dy = points[i + 1].y - points[i].y;
+        heading[i] = std::atan2(dy, dx);
+        const float span = std::hypot(dx, dy);
+        side[i] = {-dy / span * radius, dx / span * radius};
     }
-    // The round start, facing back along the first segment.
-    builder.Fan(points.front(), heading.front() + kPi / 2, kPi, colour.front());
+    const auto flip = [](Vec2 v) { return Vec2{-v.x, -v.y}; };
+    // The round start, turning from the left side back round to the right.
+    builder.Fan(points.front(), side.front(), flip(side.front()), kPi, colour.front());
     for (std::size_t i = 0; i < segments; ++i) {
-        const Vec2 normal{-std::sin(heading[i]), std::cos(heading[i])};
-        builder.Quad(points[i], points[i + 1], normal, colour[i], colour[i + 1]);
+        builder.Band(points[i], points[i + 1], side[i], colour[i], colour[i + 1]);
         if (i + 1 == segments) break;
-        // Fill the wedge the two quads leave open on the outside of the bend.
+        // Fill the wedge the two bands leave open on the outside of the bend.
         float turn = heading[i + 1] - heading[i];
         if (turn > kPi) turn -= 2 * kPi;
         if (turn < -kPi) turn += 2 * kPi;
         if (std::fabs(turn) < kSmallestBend) continue;
-        const float side = turn > 0 ? -kPi / 2 : kPi / 2;
-        builder.Fan(points[i + 1], heading[i] + side, turn, colour[i + 1]);
+        if (turn > 0) {
+            builder.Fan(points[i + 1], flip(side[i]), flip(side[i + 1]), turn, colour[i + 1]);
+        } else {
+            builder.Fan(points[i + 1], side[i], side[i + 1], turn, colour[i + 1]);
+        }
     }
-    // The round end, facing on along the last segment.
-    builder.Fan(points.back(), heading.back() - kPi / 2, kPi, colour.back());
+    // The round end, turning from the right side forward round to the left.
+    builder.Fan(points.back(), flip(side.back()), side.back(), kPi, colour.back());
     return mesh;
 }
 
