@@ -1,5 +1,6 @@
-// Start-up and drawing costs: cold start to the first drawn menu frame, and a software frame of the
-// menu alone and with ten floating balloons. Peak memory is printed at the end.
+// Start-up and drawing costs: cold start to the first drawn menu frame, a software frame of the
+// menu alone and with ten floating balloons, and one of the painting screen full of strokes. Peak
+// memory is printed at the end.
 #include "app/AllBehaviours.h"
 #include "app/LaunchCounter.h"
 #include "platform/audio/ClipCache.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -49,7 +52,7 @@ struct Launch {
     std::unique_ptr<OffscreenCapture> capture;
 
     // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
-    explicit Launch(bool welcomed = true)
+    explicit Launch(bool welcomed = true, const char* scene = "MainMenu")
     {
         if (welcomed) prefs->SetInt("WelcomeParents", 1);
         RegisterAllBehaviours(registry);
@@ -59,7 +62,7 @@ struct Launch {
         engine = std::make_unique<Engine>(
             Services{*prefs, clock, random, log, links, *linkBook, analytics, mixer, events, Display{}}, *content);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
-        engine->Start("MainMenu");
+        engine->Start(scene);
         capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);
     }
     void Draw()
@@ -98,6 +101,46 @@ void MenuFrame(benchmark::State& state)
 // Arguments: balloons drawn over the menu; 1 for the usual menu, 0 for the first launch's, whose
 // welcome panel lays a translucent veil over the whole screen.
 BENCHMARK(MenuFrame)->Args({0, 1})->Args({10, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// A stroke of the painting screen, `points` long, as a child's finger leaves it: a wave across the
+// paper, 3 design pixels a step, finished before the screen's 6th second.
+GameObject& Stroke(Engine& engine, int row, int points)
+{
+    GameObject& painter = *engine.Find("Painter");
+    GameObject& copy = engine.Instantiate(*engine.Find("LineTemplate"), &painter);
+    copy.SetActive(true);
+    for (int i = 0; i < points; ++i) {
+        const float x = 220 + 3.0f * static_cast<float>(i % 500);
+        const float y = 120 + 8.5f * static_cast<float>(row) + 40 * std::sin(x / 60 + static_cast<float>(row));
+        copy.trail()->Follow({x, y}, 0);
+    }
+    return copy;
+}
+
+void PaintingFrame(benchmark::State& state)
+{
+    Launch launch(true, "Game2");
+    // Past the demonstration finger, which hides itself.
+    launch.engine->Frame(6, {});
+    const bool growing = state.range(0) != 0;
+    for (int row = 0; row < 99; ++row) Stroke(*launch.engine, row, 500);
+    // The last stroke is the one being drawn: it grows by a point every frame, from 400 to 600.
+    GameObject& last = Stroke(*launch.engine, 99, growing ? 400 : 500);
+    launch.Draw();
+    float x = 220;
+    for (auto _ : state) {
+        if (growing) {
+            x += 3;
+            last.trail()->Follow({x, 960 + 30 * std::sin(x / 40)}, launch.engine->time());
+        }
+        launch.Draw();
+    }
+    state.counters["triangles"] = static_cast<double>(last.trail()->Triangles().size() / 3 * 100);
+}
+// Argument: 0 when every stroke is finished, 1 when one of them grows in every frame. The growing
+// run stops at 200 frames so that its stroke stays about 500 points long.
+BENCHMARK(PaintingFrame)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintingFrame)->Arg(1)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tt

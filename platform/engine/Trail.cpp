@@ -6,6 +6,18 @@
 
 namespace tt {
 
+namespace {
+
+std::uint64_t NextSerial()
+{
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+}  // namespace
+
+Trail::Trail() : serial_(NextSerial()) {}
+
 std::unique_ptr<Trail> Trail::CopySettings() const
 {
     auto copy = std::make_unique<Trail>();
@@ -26,8 +38,7 @@ void Trail::Follow(Vec2 at, double now)
         if (expired > 0) {
             points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(expired));
             born_.erase(born_.begin(), born_.begin() + static_cast<std::ptrdiff_t>(expired));
-            changed_ = true;
-            meshValid_ = false;
+            Changed(now);
         }
     }
     if (hasLast_) {
@@ -39,8 +50,15 @@ void Trail::Follow(Vec2 at, double now)
     born_.push_back(now);
     last_ = at;
     hasLast_ = true;
+    Changed(now);
+}
+
+void Trail::Changed(double now)
+{
     changed_ = true;
+    changedAt_ = now;
     meshValid_ = false;
+    ++revision_;
 }
 
 void Trail::Clear()
@@ -49,8 +67,7 @@ void Trail::Clear()
     if (points_.empty()) return;
     points_.clear();
     born_.clear();
-    changed_ = true;
-    meshValid_ = false;
+    Changed(changedAt_);
 }
 
 void Trail::SetColors(Color start, Color end) { colors = {start, end}; }
@@ -66,6 +83,7 @@ const Mesh& Trail::Triangles() const
     // The ribbon's colours run from its first point, the oldest, so the tail colour goes first.
     std::vector<Color> oldestFirst(colors.rbegin(), colors.rend());
     mesh_ = BuildRibbon(points_, width, oldestFirst);
+    if (meshValid_) ++revision_;
     meshValid_ = true;
     meshWidth_ = width;
     meshColors_ = colors;

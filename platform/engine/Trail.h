@@ -5,6 +5,7 @@
 #include "platform/engine/RibbonMesh.h"
 #include "platform/engine/Vec.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace tt {
 
 class Trail {
 public:
+    Trail();
+
     // Settings, read from the screen file.
     // Width of the ribbon in design pixels.
     float width = 24;
@@ -42,8 +45,16 @@ public:
     bool Opaque() const;
     // The ribbon's triangles; built again only after the points or the settings have changed.
     const Mesh& Triangles() const;
+    // A number of this trail's own, never given to another one in the run.
+    std::uint64_t serial() const { return serial_; }
+    // Grows whenever the triangles change; read after Triangles().
+    std::uint64_t revision() const { return revision_; }
+    // Whether the trail has stayed as it is since `seconds` before `now`.
+    bool StillSince(double now, double seconds) const { return now - changedAt_ >= seconds; }
 
 private:
+    void Changed(double now);
+
     std::vector<Vec2> points_;
     std::vector<double> born_;
     // Where the trail last took a point, even one that has faded since: a still object's trail
@@ -51,6 +62,9 @@ private:
     Vec2 last_;
     bool hasLast_ = false;
     bool changed_ = false;
+    double changedAt_ = 0;
+    std::uint64_t serial_;
+    mutable std::uint64_t revision_ = 0;
 
     // What the triangles were built from, to know when they are out of date.
     mutable Mesh mesh_;

@@ -6,6 +6,7 @@
 #include "platform/engine/RibbonMesh.h"
 #include "platform/engine/TextStyle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct DrawRect {
     float y = 0;
     float w = 0;
     float h = 0;
+};
+
+// A mesh kept in a layer: `id` is its owner's own number, `revision` changes whenever it does.
+struct LayerMesh {
+    const Mesh* triangles = nullptr;
+    bool opaque = true;
+    std::uint64_t id = 0;
+    std::uint64_t revision = 0;
 };
 
 class Canvas {
@@ -35,6 +44,10 @@ public:
     // Coloured triangles, three vertices each; `opaque`: every vertex is fully opaque, so nothing
     // needs blending.
     virtual void DrawMesh(const Mesh& triangles, bool opaque) = 0;
+    // Meshes that rarely change, in order, kept drawn from frame to frame in a layer named by
+    // `key`: the canvas draws into it only the meshes it does not hold yet (all of them again when
+    // one it holds changed or went), then lays the layer over the frame.
+    virtual void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) = 0;
 };
 
 }  // namespace tt

@@ -12,6 +12,10 @@ const Color kBackdrop{0.89f, 0.96f, 1.0f, 1};
 
 namespace {
 
+// A stroke left alone this long is finished: it goes into its parent's kept layer, so that a
+// screen full of strokes costs one picture a frame and not every stroke again.
+constexpr double kSettled = 1.0;
+
 // Where a parent has put its children: position, scale, turn and opacity, all inherited.
 struct Placement {
     Vec2 position;
@@ -20,7 +24,26 @@ struct Placement {
     float opacity = 1;
 };
 
-void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas)
+// The parent's first children that are finished strokes and nothing else; how many children that is.
+std::size_t SettledStrokes(const GameObject& parent, double now, std::vector<LayerMesh>& meshes)
+{
+    std::size_t taken = 0;
+    for (const auto& child : parent.children()) {
+        const GameObject& c = *child;
+        const bool unseen = !c.activeSelf() || c.pendingDestroy;
+        if (!unseen) {
+            const Trail* trail = c.trail();
+            const bool strokeOnly = trail && !c.hasRect && !c.hasPicture() && !c.hasText() && c.children().empty() && !c.animator();
+            if (!strokeOnly || !trail->StillSince(now, kSettled)) break;
+            const Mesh& triangles = trail->Triangles();
+            if (!triangles.empty()) meshes.push_back({&triangles, trail->Opaque(), trail->serial(), trail->revision()});
+        }
+        ++taken;
+    }
+    return taken;
+}
+
+void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas, double now)
 {
     if (!object.activeSelf() || object.pendingDestroy) return;
     const Pose pose = object.pose();
@@ -49,7 +72,10 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
             canvas.DrawText(object.text(), style, rect, here.rotation, here.opacity);
         }
     }
-    for (const auto& child : object.children()) DrawObject(*child, here, canvas);
+    std::vector<LayerMesh> kept;
+    const std::size_t first = SettledStrokes(object, now, kept);
+    if (!kept.empty()) canvas.DrawMeshLayer(object.anchor().get(), kept);
+    for (std::size_t i = first; i < object.children().size(); ++i) DrawObject(*object.children()[i], here, canvas, now);
 }
 
 }  // namespace
@@ -57,7 +83,7 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
 void DrawScene(const Engine& engine, Canvas& canvas)
 {
     canvas.Clear(kBackdrop);
-    for (const GameObject* root : engine.Roots()) DrawObject(*root, Placement{}, canvas);
+    for (const GameObject* root : engine.Roots()) DrawObject(*root, Placement{}, canvas, engine.time());
 }
 
 }  // namespace tt

@@ -68,8 +68,21 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+struct SdlCanvas::Layer {
+    Texture picture;
+    // What the layer holds, in the order it was drawn.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> held;
+    // The part of the layer drawn on so far, in design pixels.
+    float left = 0;
+    float top = 0;
+    float right = -1;
+    float bottom = -1;
+    std::uint64_t lastUsed = 0;
+};
+
 SdlCanvas::~SdlCanvas()
 {
+    layers_.clear();
     pictureCache_.clear();
     textCache_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -77,6 +90,8 @@ SdlCanvas::~SdlCanvas()
 
 void SdlCanvas::Clear(Color color)
 {
+    ++frame_;
+    std::erase_if(layers_, [&](const auto& entry) { return entry.second->lastUsed + 1 < frame_; });
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
@@ -224,6 +239,73 @@ void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color
 }  // namespace tt
 
 namespace tt {
+
+void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
+{
+    std::unique_ptr<Layer>& layer = layers_[key];
+    if (!layer) {
+        layer = std::make_unique<Layer>();
+        int w = 0;
+        int h = 0;
+        SDL_RenderGetLogicalSize(renderer_, &w, &h);
+        if (w == 0 || h == 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        layer->picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer->picture.width = w;
+        layer->picture.height = h;
+        if (layer->picture.texture) SDL_SetTextureBlendMode(layer->picture.texture, SDL_BLENDMODE_BLEND);
+    }
+    layer->lastUsed = frame_;
+    if (!layer->picture.texture) {
+        // No layers on this renderer: every mesh is drawn in every frame.
+        for (const LayerMesh& mesh : meshes) DrawMesh(*mesh.triangles, mesh.opaque);
+        return;
+    }
+
+    // What the layer holds must be where the list starts; otherwise it is drawn again from empty.
+    std::size_t from = layer->held.size();
+    bool holdsStart = from <= meshes.size();
+    for (std::size_t i = 0; holdsStart && i < from; ++i) {
+        holdsStart = layer->held[i] == std::make_pair(meshes[i].id, meshes[i].revision);
+    }
+    if (!holdsStart) from = 0;
+    if (from < meshes.size() || !holdsStart) {
+        SDL_SetRenderTarget(renderer_, layer->picture.texture);
+        if (!holdsStart) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            layer->held.clear();
+            layer->right = layer->bottom = -1;
+        }
+        for (std::size_t i = from; i < meshes.size(); ++i) {
+            const Mesh& triangles = *meshes[i].triangles;
+            DrawMesh(triangles, meshes[i].opaque);
+            for (const MeshVertex& v : triangles) {
+                if (layer->right < layer->left) {
+                    layer->left = layer->right = v.position.x;
+                    layer->top = layer->bottom = v.position.y;
+                }
+                layer->left = std::min(layer->left, v.position.x);
+                layer->right = std::max(layer->right, v.position.x);
+                layer->top = std::min(layer->top, v.position.y);
+                layer->bottom = std::max(layer->bottom, v.position.y);
+            }
+            layer->held.emplace_back(meshes[i].id, meshes[i].revision);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (layer->right < layer->left) return;
+    // Only the part drawn on is laid over the frame: blending the rest would cost for nothing.
+    const int x0 = std::clamp(static_cast<int>(std::floor(layer->left)) - 1, 0, layer->picture.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(layer->top)) - 1, 0, layer->picture.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(layer->right)) + 1, 0, layer->picture.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(layer->bottom)) + 1, 0, layer->picture.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+    const SDL_FRect target{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    SDL_RenderCopyF(renderer_, layer->picture.texture, &source, &target);
+}
 
 void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
 {

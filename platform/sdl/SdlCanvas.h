@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct SDL_FRect;
 struct SDL_Vertex;
@@ -32,9 +33,11 @@ public:
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
     void DrawMesh(const Mesh& triangles, bool opaque) override;
+    void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
 
 private:
     struct Texture;
+    struct Layer;
     using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
 
     const Texture* Picture(const std::string& name);
@@ -50,6 +53,9 @@ private:
     std::map<int, TTF_Font*> fonts_;
     // Reused from mesh to mesh, so drawing a ribbon allocates nothing.
     std::vector<SDL_Vertex> meshVertices_;
+    // Kept layers by key; one not drawn in a frame is let go at the next.
+    std::map<const void*, std::unique_ptr<Layer>> layers_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace tt
