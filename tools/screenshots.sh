@@ -116,12 +116,21 @@ shrinker=$(find_shrinker)
 shots=()
 for scene in "${scenes[@]}"; do shots+=("$(basename "$scene" .json)"); done
 [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
+# A command of the form <FILE runs the lines of tools/FILE instead (blank lines and # comments skipped).
+[ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
+here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()
 for shot in "${shots[@]}"; do
     IFS=: read -r scene name command <<<"$shot"
     name=${name:-$scene}
-    if ! shoot "$scene" "$name" ${command:+"$command"}; then
+    commands=()
+    if [[ $command == "<"* ]]; then
+        mapfile -t commands < <(grep -v -e '^[[:space:]]*$' -e '^[[:space:]]*#' "$here/${command#<}")
+    elif [ -n "$command" ]; then
+        commands=("$command")
+    fi
+    if ! shoot "$scene" "$name" "${commands[@]}"; then
         failed+=("$name")
         continue
     fi
