@@ -3,8 +3,12 @@
 
 #include "app/AppBehaviours.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
 
@@ -14,7 +18,11 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
     registry.Add<LetterSelect1>();
+    registry.Add<LetterSelect2>();
     registry.Add<Quiz1Mngr>();
+    registry.Add<Quiz2Mngr>();
+    registry.Add<SequenceMngr>();
+    registry.Add<Game1Mngr>();
     registry.Add<DrawManager>();
     registry.Add<FingerTracing>();
 }

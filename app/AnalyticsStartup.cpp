@@ -10,32 +10,18 @@ namespace tt {
 
 const ClassInfo& AnalyticsStartup::Table()
 {
-    static const ClassTable<AnalyticsStartup> table = [] {
-        ClassTable<AnalyticsStartup> t("AnalyticsStartup");
-        FieldEntry app;
-        app.name = "app";
-        app.save = [](const Behaviour& self) {
-            const std::string handle = static_cast<const AnalyticsStartup&>(self).app();
-            return handle.empty() ? nlohmann::json(nullptr) : nlohmann::json(handle);
-        };
-        t.fields.push_back(app);
-        return t;
-    }();
+    static const ClassTable<AnalyticsStartup> table = ClassTable<AnalyticsStartup>("AnalyticsStartup")
+                                                          .Field("app", &AnalyticsStartup::app);
     return table;
-}
-
-std::string AnalyticsStartup::app() const
-{
-    const auto handle = shared_->handle.load();
-    return handle ? *handle : std::string();
 }
 
 void AnalyticsStartup::OnStart()
 {
     Log& log = engine().services().log;
-    engine().services().analytics.CheckAndFixDependencies([shared = shared_, &log](const AnalyticsService::Answer& answer) {
+    // The answer may come on another thread: it only stores the handle or writes the log line.
+    engine().services().analytics.CheckAndFixDependencies([shared = app.shared(), &log](const AnalyticsService::Answer& answer) {
         if (answer.available) {
-            shared->handle.store(std::make_shared<const std::string>(answer.handle));
+            shared->value.store(std::make_shared<const std::string>(answer.handle));
         } else {
             log.Write("Could not resolve all analytics dependencies: " + answer.status);
         }

@@ -9,6 +9,7 @@ namespace tt {
 const ClassInfo& AudioManager::Table()
 {
     static const ClassTable<AudioManager> table = ClassTable<AudioManager>("AudioManager")
+                                                      .RemovesLaterCopies()
                                                       .Authored("sounds", &AudioManager::sounds)
                                                       .Action("Play", &AudioManager::Play);
     return table;

@@ -2,6 +2,7 @@
 #include "app/AppBehaviours.h"
 #include "app/AudioManager.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/ContentError.h"
 #include "platform/headless/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,35 @@ TEST_F(AudioManagerTest, EntriesByPosition)
     EXPECT_EQ(registryNow().At(3)->name, "Two");
     EXPECT_EQ(registryNow().At(4), nullptr);
     EXPECT_EQ(registryNow().At(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST_F(AudioManagerTest, TheContentCheckRefusesAButtonBoundToTheRegistrysOwnObject)
+{
+    // Opened from another screen, this screen's registry copy removes its whole object at
+    // creation: a button bound to it would point at nothing, so the screen is refused.
+    content.Picture("dot");
+    content.Scene("Own", R"({"objects": [
+        {"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]},
+        {"name": "Button", "position": [600, 200], "size": [100, 100], "picture": "dot",
+         "button": [{"target": "Sounds", "action": "AudioManager.Play", "arg": "Two"}]}
+    ]})");
+    ClipCache clips;
+    ContentLibrary library(content.root(), registry, clips);
+    try {
+        library.CheckAll();
+        FAIL() << "a binding to the registry's object was accepted";
+    } catch (const ContentError& error) {
+        const std::string message = error.what();
+        for (const char* part : {"Own.json", "\"Button\"", "button[0].target", "removes itself"}) {
+            EXPECT_NE(message.find(part), std::string::npos) << part << " missing from: " << message;
+        }
+    }
 }
 
 }  // namespace

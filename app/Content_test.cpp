@@ -1,14 +1,19 @@
 // The built content provides every sound, song, clip and object that the code asks for by name.
 #include "app/AllBehaviours.h"
 #include "app/AudioManager.h"
+#include "app/MusicManager.h"
 #include "app/MusicOnOff.h"
 #include "app/UIManager_v2.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/ContentError.h"
+#include "platform/engine/CopyTree.h"
 #include "platform/engine/GameObject.h"
+#include "platform/headless/Dump.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,8 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
     for (int n = 1; n <= 6; ++n) wanted.push_back("RightAnswer" + std::to_string(n));
     for (int n = 1; n <= 5; ++n) wanted.push_back("RightAnswer_NextQuestion" + std::to_string(n));
     for (int n = 1; n <= 4; ++n) wanted.push_back("WrongAnswer" + std::to_string(n));
+    // The picture cards speak each of their twenty numbers and what its picture shows.
+    for (int n = 1; n <= 20; ++n) wanted.push_back("describer" + std::to_string(n));
     for (const char* screen : {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2", "Sequence", "Game1",
                                "Game2", "Tracing", "Type"}) {
         wanted.push_back(screen);  // the menu speaks each category's name
@@ -73,7 +80,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Game2"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers", "Game2"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -82,7 +89,9 @@ TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
 {
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
-                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "Finger_A"}) {
+                             "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "FloatingBaloon4",
+                             "QuestionMarkAnimation",
+                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird", "Finger_A"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
 }
@@ -97,6 +106,10 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"MainMenu", {"MenuMngr", "MusicButton"}},
         {"Counting", {"UIMngr", "LetterImage", "HomeButton"}},
         {"Quiz1", {"UIMngr", "HomeButton"}},
+        {"Quiz2", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"Sequence", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"Game1", {"UIMngr", "HomeButton", "MusicButton"}},
+        {"CountingWithFingers", {"UIMngr", "LetterImage", "DescriberImage1", "HomeButton", "MusicButton"}},
         {"Game2", {"UIMngr", "HomeButton", "Painter", "LineTemplate", "DemoFinger"}},
     };
     for (const Case& c : cases) {
@@ -106,6 +119,78 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         for (const std::string& name : c.objects) EXPECT_NE(app.engine().Find(name), nullptr) << c.screen << ": " << name;
         EXPECT_TRUE(app.events().Named("sound.missing").empty()) << c.screen << " asked for a sound the list lacks";
         EXPECT_EQ(app.LogText(), "") << c.screen;
+    }
+}
+
+TEST_F(ContentTest, EveryObjectOfEveryScreenAndEveryClassCopiesWithEveryFieldIntact)
+{
+    TestApp app(BuiltContent(), registry);
+    std::set<std::string> seen;
+    const auto checkCopy = [&](const GameObject& original, const std::string& where) {
+        CopyMap map;
+        std::unique_ptr<GameObject> copy;
+        try {
+            copy = CopyTree(original, map);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << where << ": " << error.what();
+            return;
+        }
+        EXPECT_EQ(DumpObject(*copy), DumpObject(original)) << where;
+        for (const auto& [from, to] : map.objects) {
+            for (const auto& behaviour : from->behaviours()) seen.insert(behaviour->Info().name);
+            EXPECT_EQ(DumpObject(*to), DumpObject(*from)) << where << "/" << from->Path();
+        }
+    };
+    for (const std::string& screen : library->SceneNames()) {
+        // As read from the file, before any step has run: every authored value is there.
+        for (const auto& root : library->Build(screen, app.engine())) checkCopy(*root, screen + ": " + root->name());
+    }
+    for (const auto& [name, info] : registry.classes()) {
+        if (seen.count(name)) continue;
+        GameObject holder("Holder");
+        holder.AddBehaviour(info->create());
+        checkCopy(holder, "a bare " + name);
+    }
+}
+
+TEST_F(ContentTest, OnEveryScreenTheMusicSwitchSaysWhetherMusicIsHeard)
+{
+    const auto songHeard = [] {
+        MusicManager* music = MusicManager::Instance();
+        if (!music) return false;
+        for (const Sound& song : music->songs) {
+            if (song.source && song.source->isPlaying()) return true;
+        }
+        return false;
+    };
+    for (const std::string& screen : library->SceneNames()) {
+        for (const int musicPref : {1, 0}) {
+            TestApp app(BuiltContent(), registry);
+            app.prefs().SetInt("MusicPref", musicPref);
+            app.prefs().SetInt("WelcomeParents", 1);
+            ASSERT_TRUE(app.Start(screen)) << app.LogText();
+            // Past every intro's cover, so that the taps reach the switch.
+            app.RunFor(8);
+            const GameObject* button = nullptr;
+            for (GameObject* root : app.engine().Roots()) {
+                const std::function<void(GameObject&)> look = [&](GameObject& object) {
+                    if (!button && object.Find<MusicOnOff>()) button = &object;
+                    for (const auto& child : object.children()) look(*child);
+                };
+                look(*root);
+            }
+            if (!button) continue;
+            const MusicOnOff& toggle = *button->Find<MusicOnOff>();
+            for (int tap = 0; tap < 3; ++tap) {
+                const bool saysOn = button->picture() == toggle.musicOn.name;
+                EXPECT_EQ(songHeard(), saysOn) << screen << ", music " << (musicPref ? "on" : "off") << " at start, after "
+                                               << tap << " taps: the switch shows " << button->picture();
+                const std::string before = button->picture();
+                ASSERT_EQ(app.Do("tap @MusicOnOff.MusicSwitch"), "ok") << screen;
+                app.RunFor(0.2);
+                EXPECT_NE(button->picture(), before) << screen << ": the tap did not reach the switch";
+            }
+        }
     }
 }
 

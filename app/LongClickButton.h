@@ -10,11 +10,14 @@ class LongClickButton : public BehaviourOf<LongClickButton> {
 public:
     static const ClassInfo& Table();
 
-    bool pointerDown = false;
+    // Authored: set by the screen file.
     float requiredHoldTime = 0;
     ActionList onLongClick;
     ObjectRef pressHoldPanel;
     ObjectRef fillImage;
+
+    // Set by code.
+    bool pointerDown = false;
 
     void OnFrame() override;
     void PointerDown();

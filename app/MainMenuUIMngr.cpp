@@ -19,8 +19,33 @@ namespace tt {
 
 namespace {
 
-constexpr std::array<const char*, 10> kScenes = {"Numbers", "Counting", "CountingWithFingers", "Quiz1", "Quiz2",
-                                                 "Sequence", "Game1", "Game2", "Tracing", "Type"};
+// The ten activities, each opened by the scene action of its name after this delay: long enough
+// for the category's name to be spoken.
+struct SceneAction {
+    const char* name;
+    double delay;
+};
+constexpr std::array<SceneAction, 10> kScenes = {{
+    {"Numbers", 1.5},
+    {"Counting", 1.5},
+    {"CountingWithFingers", 2},
+    {"Quiz1", 1.5},
+    {"Quiz2", 1.5},
+    {"Sequence", 1.5},
+    {"Game1", 1.5},
+    {"Game2", 1.5},
+    {"Tracing", 1.5},
+    {"Type", 1.5},
+}};
+
+constexpr double kStartMusicAfter = 0.01;
+constexpr double kFirstSwipeAfter = 3;
+constexpr double kSwipeEvery = 10;
+// The shield outlasts either load delay, so a second tap cannot open two screens.
+constexpr double kShieldFor = 4;
+constexpr double kOtherAppButtonAfter = 0.1;
+// The first review prompt is due this many days after the first launch.
+constexpr int kFirstReviewAfterDays = 2;
 
 void Show(GameObject* object, bool shown)
 {
@@ -31,48 +56,49 @@ void Show(GameObject* object, bool shown)
 
 const ClassInfo& MainMenuUIMngr::Table()
 {
-    static const ClassTable<MainMenuUIMngr> table = [] {
-        ClassTable<MainMenuUIMngr> t("MainMenuUIMngr");
-        t.Authored("swipingFinger", &MainMenuUIMngr::swipingFinger)
-            .Authored("initiationCover", &MainMenuUIMngr::initiationCover)
-            .Authored("popUpBackGround", &MainMenuUIMngr::popUpBackGround)
-            .Authored("promoteOtherAppsPanel", &MainMenuUIMngr::promoteOtherAppsPanel)
-            .Authored("promoteOtherAppsFinalButton", &MainMenuUIMngr::promoteOtherAppsFinalButton)
-            .Authored("welcomeParentsPanel", &MainMenuUIMngr::welcomeParentsPanel)
-            .Authored("ratePanel", &MainMenuUIMngr::ratePanel)
-            .Authored("parentsCorner", &MainMenuUIMngr::parentsCorner)
-            .Action("LoadScene", &MainMenuUIMngr::LoadScene)
-            .Action("ClickSFX", &MainMenuUIMngr::ClickSFX)
-            .Action("ButtonAnimation", &MainMenuUIMngr::ButtonAnimation)
-            .Action("ReadCategoryName", &MainMenuUIMngr::ReadCategoryName)
-            .Action("ScreenShieldUp", &MainMenuUIMngr::ScreenShieldUp)
-            .Action("ScreenShieldDown", &MainMenuUIMngr::ScreenShieldDown)
-            .Action("RemovePopUps", &MainMenuUIMngr::RemovePopUps)
-            .Action("PromoteOtherApps", &MainMenuUIMngr::PromoteOtherApps)
-            .Action("ShowPromoteOtherAppsButton", &MainMenuUIMngr::ShowPromoteOtherAppsButton)
-            .Action("PromoteOtherAppsFinalClick", &MainMenuUIMngr::PromoteOtherAppsFinalClick)
-            .Action("WelcomeParentsStart", &MainMenuUIMngr::WelcomeParentsStart)
-            .Action("WelcomeParentsPrivacyPolicy", &MainMenuUIMngr::WelcomeParentsPrivacyPolicy)
-            .Action("ShowParentsCorner", &MainMenuUIMngr::ShowParentsCorner)
-            .Action("HideParentsCorner", &MainMenuUIMngr::HideParentsCorner)
-            .Action("checkForReview", &MainMenuUIMngr::checkForReview)
-            .Action("StartMusic", &MainMenuUIMngr::StartMusic)
-            .Action("Swipe", &MainMenuUIMngr::Swipe);
-        // The scene actions are one method, registered under each screen's name.
-        for (const char* scene : kScenes) t.Call(scene, [scene](MainMenuUIMngr& menu) { menu.OpenScene(scene); });
-        return t;
-    }();
+    static const ClassTable<MainMenuUIMngr> table = ClassTable<MainMenuUIMngr>("MainMenuUIMngr")
+                                                        .Authored("swipingFinger", &MainMenuUIMngr::swipingFinger)
+                                                        .Authored("initiationCover", &MainMenuUIMngr::initiationCover)
+                                                        .Authored("popUpBackGround", &MainMenuUIMngr::popUpBackGround)
+                                                        .Authored("promoteOtherAppsPanel", &MainMenuUIMngr::promoteOtherAppsPanel)
+                                                        .Authored("promoteOtherAppsFinalButton", &MainMenuUIMngr::promoteOtherAppsFinalButton)
+                                                        .Authored("welcomeParentsPanel", &MainMenuUIMngr::welcomeParentsPanel)
+                                                        .Authored("ratePanel", &MainMenuUIMngr::ratePanel)
+                                                        .Authored("parentsCorner", &MainMenuUIMngr::parentsCorner)
+                                                        .Action("LoadScene", &MainMenuUIMngr::LoadScene)
+                                                        .Named(kScenes, &MainMenuUIMngr::OpenScene)
+                                                        .Action("ClickSFX", &MainMenuUIMngr::ClickSFX)
+                                                        .Action("ButtonAnimation", &MainMenuUIMngr::ButtonAnimation)
+                                                        .Action("ReadCategoryName", &MainMenuUIMngr::ReadCategoryName)
+                                                        .Action("ScreenShieldUp", &MainMenuUIMngr::ScreenShieldUp)
+                                                        .Action("ScreenShieldDown", &MainMenuUIMngr::ScreenShieldDown)
+                                                        .Action("RemovePopUps", &MainMenuUIMngr::RemovePopUps)
+                                                        .Action("PromoteOtherApps", &MainMenuUIMngr::PromoteOtherApps)
+                                                        .Action("ShowPromoteOtherAppsButton", &MainMenuUIMngr::ShowPromoteOtherAppsButton)
+                                                        .Action("PromoteOtherAppsFinalClick", &MainMenuUIMngr::PromoteOtherAppsFinalClick)
+                                                        .Action("WelcomeParentsStart", &MainMenuUIMngr::WelcomeParentsStart)
+                                                        .Action("WelcomeParentsPrivacyPolicy", &MainMenuUIMngr::WelcomeParentsPrivacyPolicy)
+                                                        .Action("ShowParentsCorner", &MainMenuUIMngr::ShowParentsCorner)
+                                                        .Action("HideParentsCorner", &MainMenuUIMngr::HideParentsCorner)
+                                                        .Action("checkForReview", &MainMenuUIMngr::checkForReview)
+                                                        .Action("StartMusic", &MainMenuUIMngr::StartMusic)
+                                                        .Action("Swipe", &MainMenuUIMngr::Swipe);
     return table;
 }
 
-double MainMenuUIMngr::LoadDelay(const std::string& sceneName) { return sceneName == "CountingWithFingers" ? 2.0 : 1.5; }
+double MainMenuUIMngr::LoadDelay(const std::string& sceneName)
+{
+    for (const SceneAction& scene : kScenes) {
+        if (sceneName == scene.name) return scene.delay;
+    }
+    return -1;
+}
 
 void MainMenuUIMngr::OnCreate()
 {
-    // The first review prompt is due two days after the first launch.
     Services& services = engine().services();
     if (!services.prefs.HasKey(prefkeys::kLastReviewTime)) {
-        const std::int64_t due = Clock::AddDays(services.clock.LocalNowTicks(), 2);
+        const std::int64_t due = Clock::AddDays(services.clock.LocalNowTicks(), kFirstReviewAfterDays);
         services.prefs.SetString(prefkeys::kLastReviewTime, EncodeDateForm(due, services.clock));
     }
 }
@@ -82,8 +108,8 @@ void MainMenuUIMngr::OnStart()
     RemovePopUps();
     checkForReview();
     if (engine().services().prefs.GetInt(prefkeys::kWelcomeParents) != 1) Show(welcomeParentsPanel, true);
-    Invoke("StartMusic", 0.01);
-    InvokeRepeating("Swipe", 3, 10);
+    Invoke("StartMusic", kStartMusicAfter);
+    InvokeRepeating("Swipe", kFirstSwipeAfter, kSwipeEvery);
 }
 
 void MainMenuUIMngr::OnFrame()
@@ -119,9 +145,8 @@ void MainMenuUIMngr::checkForReview()
 
 void MainMenuUIMngr::LoadScene(const std::string& sceneName)
 {
-    for (const char* scene : kScenes) {
-        if (sceneName == scene) Invoke(sceneName, LoadDelay(sceneName));
-    }
+    // A name outside the table schedules nothing.
+    if (const double delay = LoadDelay(sceneName); delay >= 0) Invoke(sceneName, delay);
 }
 
 void MainMenuUIMngr::OpenScene(const std::string& sceneName)
@@ -132,7 +157,7 @@ void MainMenuUIMngr::OpenScene(const std::string& sceneName)
 
 void MainMenuUIMngr::ClickSFX()
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play("Click");
+    AudioManager::Say("Click");
 }
 
 void MainMenuUIMngr::ButtonAnimation(GameObject* button)
@@ -142,14 +167,13 @@ void MainMenuUIMngr::ButtonAnimation(GameObject* button)
 
 void MainMenuUIMngr::ReadCategoryName(const std::string& soundName)
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(soundName);
+    AudioManager::Say(soundName);
 }
 
 void MainMenuUIMngr::ScreenShieldUp()
 {
-    // The shield outlasts either load delay, so a second tap cannot open two screens.
     Show(initiationCover, true);
-    Invoke("ScreenShieldDown", 4);
+    Invoke("ScreenShieldDown", kShieldFor);
 }
 
 void MainMenuUIMngr::ScreenShieldDown() { Show(initiationCover, false); }
@@ -165,7 +189,7 @@ void MainMenuUIMngr::PromoteOtherApps()
 {
     Show(popUpBackGround, true);
     Show(promoteOtherAppsPanel, true);
-    Invoke("ShowPromoteOtherAppsButton", 0.1);
+    Invoke("ShowPromoteOtherAppsButton", kOtherAppButtonAfter);
 }
 
 void MainMenuUIMngr::ShowPromoteOtherAppsButton() { Show(promoteOtherAppsFinalButton, true); }

@@ -10,9 +10,10 @@ namespace tt {
 class MainMenuUIMngr : public BehaviourOf<MainMenuUIMngr> {
 public:
     static const ClassInfo& Table();
-    // The delay before a category's screen opens: long enough for its name to be spoken.
+    // The delay before a category's screen opens; negative for a name that is no activity.
     static double LoadDelay(const std::string& sceneName);
 
+    // Authored: set by the screen file.
     ObjectRef swipingFinger;
     ObjectRef initiationCover;
     ObjectRef popUpBackGround;

@@ -224,7 +224,7 @@ TEST_F(MainMenuTest, AnalyticsKeepsTheHandleOrLogsTheStatus)
         ASSERT_TRUE(app->Start("MainMenu"));
         service.Wait();
         const AnalyticsStartup& startup = *app->engine().Find("Analytics")->Find<AnalyticsStartup>();
-        EXPECT_EQ(startup.app(), available ? "default" : "");
+        EXPECT_EQ(startup.app.Get(), available ? "default" : "");
         EXPECT_EQ(app->LogText().find("UnavailableMissing") != std::string::npos, !available);
         app.reset();
     }

@@ -11,6 +11,7 @@ namespace tt {
 const ClassInfo& MusicManager::Table()
 {
     static const ClassTable<MusicManager> table = ClassTable<MusicManager>("MusicManager")
+                                                      .RemovesLaterCopies()
                                                       .Authored("songs", &MusicManager::songs)
                                                       .Action("Play", &MusicManager::Play)
                                                       .Action("Pause", &MusicManager::Pause)

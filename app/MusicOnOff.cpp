@@ -13,6 +13,23 @@
 
 namespace tt {
 
+namespace {
+
+// The song the switch pauses and plays on each screen. Every screen whose song the list holds is
+// here, so that the switch's picture always says whether music is heard.
+constexpr std::array<std::pair<const char*, const char*>, 8> kSongs = {{
+    {"MainMenu", "ThemeSong"},
+    {"Quiz1", "Quiz1Song"},
+    {"Quiz2", "Quiz2Song"},
+    {"Game1", "Game1Song"},
+    {"Sequence", "SequenceSong"},
+    {"Counting", "CountingSong"},
+    {"CountingWithFingers", "CountingWithFingersSong"},
+    {"Game2", "Game2Song"},
+}};
+
+}  // namespace
+
 const ClassInfo& MusicOnOff::Table()
 {
     static const ClassTable<MusicOnOff> table = ClassTable<MusicOnOff>("MusicOnOff")
@@ -27,14 +44,6 @@ const ClassInfo& MusicOnOff::Table()
 
 std::string MusicOnOff::SongForScene(const std::string& scene)
 {
-    static const std::array<std::pair<const char*, const char*>, 6> kSongs = {{
-        {"MainMenu", "ThemeSong"},
-        {"Quiz1", "Quiz1Song"},
-        {"Quiz2", "Quiz2Song"},
-        {"Game1", "Game1Song"},
-        {"Sequence", "SequenceSong"},
-        {"Game2", "Game2Song"},
-    }};
     for (const auto& [screen, song] : kSongs) {
         if (scene == screen) return song;
     }

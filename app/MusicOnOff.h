@@ -14,6 +14,7 @@ public:
     // The song the switch drives on a screen, or "" on screens without one.
     static std::string SongForScene(const std::string& sceneName);
 
+    // Authored: set by the screen file.
     PictureRef musicOn;
     PictureRef musicOff;
 
@@ -21,6 +22,7 @@ public:
     void MusicSwitch();
 
 private:
+    // Set by code.
     ObjectRef image;
     std::string sceneName;
     std::string songName;

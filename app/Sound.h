@@ -35,6 +35,16 @@ Sound* FindByName(std::vector<Sound>& sounds, const std::string& name);
 void AttachPlayers(std::vector<Sound>& sounds, GameObject& owner, Mixer& mixer, EventSink& events,
                    AudioSource::Role role);
 
+// A copy of an entry gets its own player when its registry is created, never the original's.
+template <>
+struct FieldCopy<Sound> {
+    static void Copy(const Sound& from, Sound& to, const CopyMap&)
+    {
+        to = from;
+        to.source = nullptr;
+    }
+};
+
 // A sound list is written in the screen file, or is the name of a list file such as "sounds.json".
 template <>
 struct FieldCodec<std::vector<Sound>> {

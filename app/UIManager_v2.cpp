@@ -89,7 +89,7 @@ void UIManager_v2::OnStart()
 {
     sceneName = engine().sceneName();
     if (const Intro* intro = IntroFor(sceneName)) {
-        if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(intro->sound);
+        AudioManager::Say(intro->sound);
         Invoke("CompleteInitiation", intro->coverTime);
     }
     if (engine().services().prefs.GetInt(prefkeys::kMusicPref) == 1) {
@@ -110,7 +110,7 @@ void UIManager_v2::GoHome()
 
 void UIManager_v2::ClickSFX()
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play("Click");
+    AudioManager::Say("Click");
 }
 
 void UIManager_v2::LetterSelectAnimation(GameObject* object)
@@ -134,7 +134,7 @@ void UIManager_v2::WaitForAnswer(const std::string& kind)
 
 void UIManager_v2::AnimalSounds(const std::string& soundName)
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(soundName);
+    AudioManager::Say(soundName);
 }
 
 }  // namespace tt

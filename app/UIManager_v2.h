@@ -22,8 +22,11 @@ public:
     // The shell of the running screen: the one on the object named "UIMngr", or null.
     static UIManager_v2* OnScreen(const Engine& engine);
 
-    bool initiationComplete = false;
+    // Authored: set by the screen file.
     ObjectRef initiationCover;
+
+    // Set by code: true once the screen's intro is over.
+    bool initiationComplete = false;
 
     void OnCreate() override;
     void OnStart() override;

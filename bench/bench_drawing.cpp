@@ -1,8 +1,9 @@
 // Start-up and drawing costs: cold start to the first drawn menu frame, a software frame of the
-// menu alone and with ten floating balloons, and one of the painting screen full of strokes. Peak
-// memory is printed at the end.
+// menu alone and with ten floating balloons, a frame of the busiest activity screens as they
+// play, and one of the painting screen full of strokes. Peak memory is printed at the end.
 #include "app/AllBehaviours.h"
 #include "app/LaunchCounter.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
 #include "platform/content/ContentLibrary.h"
@@ -52,7 +53,7 @@ struct Launch {
     std::unique_ptr<OffscreenCapture> capture;
 
     // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
-    explicit Launch(bool welcomed = true, const char* scene = "MainMenu")
+    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu")
     {
         if (welcomed) prefs->SetInt("WelcomeParents", 1);
         RegisterAllBehaviours(registry);
@@ -62,7 +63,7 @@ struct Launch {
         engine = std::make_unique<Engine>(
             Services{*prefs, clock, random, log, links, *linkBook, analytics, mixer, events, Display{}}, *content);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
-        engine->Start(scene);
+        engine->Start(firstScene);
         capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);
     }
     void Draw()
@@ -119,7 +120,7 @@ GameObject& Stroke(Engine& engine, int row, int points)
 
 void PaintingFrame(benchmark::State& state)
 {
-    Launch launch(true, "Game2");
+    Launch launch(true, std::string("Game2"));
     // Past the demonstration finger, which hides itself.
     launch.engine->Frame(6, {});
     const bool growing = state.range(0) != 0;
@@ -141,6 +142,41 @@ void PaintingFrame(benchmark::State& state)
 // run stops at 200 frames so that its stroke stays about 500 points long.
 BENCHMARK(PaintingFrame)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintingFrame)->Arg(1)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// One frame of an activity screen once its intro is over: the frame loop's step (balloons and the
+// question mark animate) and the software drawing.
+void ActivityFrame(benchmark::State& state, const char* screen)
+{
+    Launch launch;
+    launch.engine->LoadScene(screen);
+    for (int f = 0; f < 6 * 60; ++f) launch.engine->Frame(1.0 / 60, PointerInput{});
+    if (launch.engine->sceneName() != screen) throw std::runtime_error(std::string("no screen ") + screen);
+    for (auto _ : state) {
+        launch.engine->Frame(1.0 / 60, PointerInput{});
+        launch.Draw();
+    }
+}
+BENCHMARK_CAPTURE(ActivityFrame, Quiz2, "Quiz2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ActivityFrame, Sequence, "Sequence")->Unit(benchmark::kMillisecond);
+
+// One frame of a screen in play: time moves on by 1/60 s, every clip advances, and the frame is drawn.
+// Arguments: 0 the balloon game (ten balloons swaying, the first one's number pulsing), 1 the
+// number-and-picture cards in automatic play.
+void ScreenFrame(benchmark::State& state)
+{
+    const bool game = state.range(0) == 0;
+    Launch launch(true, game ? "Game1" : "CountingWithFingers");
+    const PointerInput still{};
+    // Past the intro's cover, and for the cards into automatic play.
+    for (int f = 0; f < 6 * 60; ++f) launch.engine->Frame(1.0 / 60, still);
+    if (!game) launch.engine->Find("CardsMngr")->Find<LetterSelect2>()->AutoPlay();
+    launch.Draw();
+    for (auto _ : state) {
+        launch.engine->Frame(1.0 / 60, still);
+        launch.Draw();
+    }
+}
+BENCHMARK(ScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tt

@@ -3,15 +3,20 @@
 // that never lifts, queues or object counts that grow without bound, or a broken screen rule.
 #include "app/AllBehaviours.h"
 #include "flashcards/LetterSelect1.h"
+#include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
+#include "quizzes/Quiz2Mngr.h"
+#include "quizzes/SequenceMngr.h"
 #include "tracing/DrawManager.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -122,7 +127,35 @@ private:
                                 (quiz.optionLetter3 == quiz.selectedLetter);
             if (options.size() != 3 || answers != 1) return "the balloons are not three numbers with one answer";
         }
-        if (GameObject* object = engine.Find("CardsMngr")) {
+        if (GameObject* object = engine.Find("PictureQuizMngr")) {
+            const Quiz2Mngr& quiz = *object->Find<Quiz2Mngr>();
+            const std::vector<std::string> options = {quiz.optionLetter1, quiz.optionLetter2, quiz.optionLetter3,
+                                                      quiz.optionLetter4};
+            if (std::set<std::string>(options.begin(), options.end()).size() != 4 ||
+                std::count(options.begin(), options.end(), quiz.selectedLetter) != 1) {
+                return "the picture quiz does not show four numbers with one answer";
+            }
+            const GameObject* picture = quiz.objectInQuestion;
+            const auto asked = static_cast<std::size_t>(quiz.letterOrderInString);
+            if (!picture || asked >= quiz.objectImages.size() || picture->picture() != quiz.objectImages[asked].name) {
+                return "the question picture is not the picture of the asked number";
+            }
+        }
+        if (GameObject* object = engine.Find("SequenceMngr")) {
+            const SequenceMngr& quiz = *object->Find<SequenceMngr>();
+            const std::vector<std::string> run = {quiz.displayLetter1, quiz.displayLetter2, quiz.displayLetter3};
+            const std::vector<std::string> balloons = {quiz.optionLetter1, quiz.optionLetter2, quiz.optionLetter3,
+                                                       quiz.optionLetter4};
+            if (std::set<std::string>(balloons.begin(), balloons.end()).size() != 4 ||
+                std::count(balloons.begin(), balloons.end(), quiz.selectedLetter) != 1) {
+                return "the sequence balloons are not four numbers with one answer";
+            }
+            if (std::count(run.begin(), run.end(), "?") != 1) return "the run does not hide exactly one number";
+            for (const std::string& carried : balloons) {
+                if (std::count(run.begin(), run.end(), carried)) return "a balloon repeats a number the run shows";
+            }
+        }
+        if (GameObject* object = engine.Find("CardsMngr"); object && object->Find<LetterSelect1>()) {
             const LetterSelect1& cards = *object->Find<LetterSelect1>();
             const GameObject* image = engine.Find("LetterImage");
             const auto position = static_cast<std::size_t>(cards.letterOrder);
@@ -141,6 +174,43 @@ private:
             }
             if (strokes != painter.lineCount) return "the stroke count is not the number of strokes";
         }
+        if (GameObject* object = engine.Find("GameMngr")) {
+            if (std::string broken = CheckBalloonGame(engine, *object->Find<Game1Mngr>()); !broken.empty()) return broken;
+        }
+        if (GameObject* object = engine.Find("CardsMngr"); object && object->Find<LetterSelect2>()) {
+            const LetterSelect2& cards = *object->Find<LetterSelect2>();
+            const GameObject* number = engine.Find("LetterImage");
+            const GameObject* things = engine.Find("DescriberImage1");
+            const auto position = static_cast<std::size_t>(cards.letterOrder);
+            if (!number || !things || position >= cards.ABC.size() || position >= cards.describer.size() ||
+                number->picture() != cards.ABC[position].name || things->picture() != cards.describer[position].name) {
+                return "the pictures shown are not the card of letterOrder";
+            }
+            if (cards.selectedLetter != cards.Letters[position] || cards.selectedDescription != "describer" + cards.selectedLetter) {
+                return "the card's sounds are not the card shown";
+            }
+        }
+        return "";
+    }
+
+    // Each number 1 to 10 on one balloon, shown by its picture, and the count within its game.
+    static std::string CheckBalloonGame(Engine& engine, const Game1Mngr& game)
+    {
+        if (game.killOrder < 1 || game.killOrder > 11) return "the balloon game's count left 1 to 11";
+        const int carried[] = {game.baloon1NumberInt, game.baloon2NumberInt, game.baloon3NumberInt, game.baloon4NumberInt,
+                               game.baloon5NumberInt, game.baloon6NumberInt, game.baloon7NumberInt, game.baloon8NumberInt,
+                               game.baloon9NumberInt, game.baloon10NumberInt};
+        std::set<int> numbers;
+        for (int b = 1; b <= 10; ++b) {
+            const int number = carried[b - 1];
+            numbers.insert(number);
+            const GameObject* picture = engine.Find("Balloon" + std::to_string(b) + "Number");
+            if (number < 1 || number > 10 || !picture ||
+                picture->picture() != game.numberImages[static_cast<std::size_t>(number - 1)].name) {
+                return "balloon " + std::to_string(b) + " does not show the number it carries";
+            }
+        }
+        if (numbers.size() != 10) return "the balloons do not carry 1 to 10 once each";
         return "";
     }
 

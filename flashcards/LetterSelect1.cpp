@@ -3,11 +3,22 @@
 
 #include "app/AudioManager.h"
 #include "app/UIManager_v2.h"
+#include "flashcards/CardSteps.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace tt {
+
+namespace {
+
+// The first card is spoken once the screen's intro has had its time; no input block.
+constexpr double kFirstWordAfter = 3.5;
+constexpr double kWordAfter = 0.5;
+constexpr double kFirstAutoStepAfter = 0.5;
+constexpr double kAutoStepEvery = 4;
+
+}  // namespace
 
 const ClassInfo& LetterSelect1::Table()
 {
@@ -40,8 +51,7 @@ void LetterSelect1::OnStart()
     letterOrder = 0;
     selectedLetter = Letters.front();
     ShowCard();
-    // The first card is spoken once the screen's intro has had its time; no input block.
-    Invoke("ReadLetter", 3.5);
+    Invoke("ReadLetter", kFirstWordAfter);
 }
 
 void LetterSelect1::ShowCard()
@@ -54,13 +64,11 @@ void LetterSelect1::UpdateLetter()
 {
     // Changes by hand block input for a moment; automatic steps do not.
     if (!autoPlay) {
-        if (GameObject* shell = engine().Find("UIMngr")) {
-            if (auto* ui = shell->Find<UIManager_v2>()) ui->WaitForAnswer("ChangeLetters");
-        }
+        if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("ChangeLetters");
     }
     selectedLetter = Letters[static_cast<std::size_t>(letterOrder)];
     ShowCard();
-    Invoke("ReadLetter", 0.5);
+    Invoke("ReadLetter", kWordAfter);
 }
 
 void LetterSelect1::SelectLetter(int number)
@@ -71,13 +79,13 @@ void LetterSelect1::SelectLetter(int number)
 
 void LetterSelect1::SelectNextLetter()
 {
-    letterOrder = letterOrder == kCards - 1 ? 0 : letterOrder + 1;
+    letterOrder = NextCard(letterOrder, kCards);
     UpdateLetter();
 }
 
 void LetterSelect1::SelectPreviousLetter()
 {
-    letterOrder = letterOrder == 0 ? kCards - 1 : letterOrder - 1;
+    letterOrder = PreviousCard(letterOrder, kCards);
     UpdateLetter();
 }
 
@@ -88,38 +96,32 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
         StopAutoPlay();
         CancelInvoke("ReadLetter");
     }
-    for (int n = 1; n <= kCards; ++n) {
-        if (inputLetter == Letters[static_cast<std::size_t>(n - 1)]) {
-            SelectLetter(n);
-            return;
-        }
-    }
-    if (inputLetter == "Next") {
-        SelectNextLetter();
-    } else if (inputLetter == "Previous") {
-        SelectPreviousLetter();
+    const CardChoice choice = ReadCardChoice(inputLetter, Letters);
+    switch (choice.kind) {
+    case CardChoice::Kind::Card: SelectLetter(choice.number); break;
+    case CardChoice::Kind::Next: SelectNextLetter(); break;
+    case CardChoice::Kind::Previous: SelectPreviousLetter(); break;
+    case CardChoice::Kind::None: break;
     }
 }
 
 void LetterSelect1::ReadLetter()
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(selectedLetter);
+    AudioManager::Say(selectedLetter);
 }
 
 void LetterSelect1::AutoPlay()
 {
     autoPlay = true;
-    if (autoButton) autoButton->SetActive(false);
-    if (stopAutoButton) stopAutoButton->SetActive(true);
-    InvokeRepeating("SelectNextLetter", 0.5, 4);
+    ShowAutoPlayButtons(autoButton, stopAutoButton, true);
+    InvokeRepeating("SelectNextLetter", kFirstAutoStepAfter, kAutoStepEvery);
 }
 
 void LetterSelect1::StopAutoPlay()
 {
     autoPlay = false;
     CancelInvoke("SelectNextLetter");
-    if (autoButton) autoButton->SetActive(true);
-    if (stopAutoButton) stopAutoButton->SetActive(false);
+    ShowAutoPlayButtons(autoButton, stopAutoButton, false);
 }
 
 }  // namespace tt

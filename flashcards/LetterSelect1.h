@@ -14,13 +14,17 @@ public:
     static const ClassInfo& Table();
     static constexpr int kCards = 10;
 
+    // Authored: set by the screen file.
     std::vector<PictureRef> ABC;
+    ObjectRef autoButton;
+    ObjectRef stopAutoButton;
+
+    // Set by code.
     std::vector<std::string> Letters;
     int letterOrder = 0;
     std::string selectedLetter;
+    // "auto" in the class table: automatic play is running.
     bool autoPlay = false;
-    ObjectRef autoButton;
-    ObjectRef stopAutoButton;
 
     void OnCreate() override;
     void OnStart() override;

@@ -11,11 +11,33 @@
 namespace tt {
 
 namespace {
-constexpr double kRiseAfter = 1.3;
-constexpr double kNextQuestionAfter = 2.8;
-constexpr double kFloatAgainAfter = 0.5;
+
 // While the screen's intro still speaks, the first question waits for it.
 constexpr double kFirstPromptAfter = 3;
+constexpr double kRiseAfter = 1.3;
+// The praise step after a right tap on balloon 1, 2 and 3.
+constexpr std::array<double, Quiz1Mngr::kBalloons> kCongratsAfter = {1.3, 1.3, 1.8};
+constexpr double kNextQuestionAfter = 2.8;
+constexpr double kFloatAgainAfter = 0.5;
+
+// Which balloons get the distractors, first and second, for each answer balloon.
+constexpr std::array<std::array<int, 2>, Quiz1Mngr::kBalloons> kDistractorBalloons = {{
+    {2, 3},  // answer on balloon 1
+    {1, 3},  // answer on balloon 2
+    {1, 2},  // answer on balloon 3
+}};
+
+constexpr int kPraiseSounds = 6;
+constexpr int kRetrySounds = 4;
+
+// A number from 1 to `count`, never `last` again.
+int DrawOtherThan(Random& random, int count, int last)
+{
+    int drawn = random.Range(1, count);
+    while (drawn == last) drawn = random.Range(1, count);
+    return drawn;
+}
+
 }  // namespace
 
 const ClassInfo& Quiz1Mngr::Table()
@@ -53,41 +75,24 @@ const ClassInfo& Quiz1Mngr::Table()
     return table;
 }
 
-std::string& Quiz1Mngr::OptionLetter(int balloon)
+std::array<int, 2> Quiz1Mngr::DrawDistractors(Random& random, int asked)
 {
-    return balloon == 1 ? optionLetter1 : balloon == 2 ? optionLetter2 : optionLetter3;
-}
-
-GameObject* Quiz1Mngr::OptionImage(int balloon) const
-{
-    return balloon == 1 ? option1Image : balloon == 2 ? option2Image : option3Image;
-}
-
-GameObject* Quiz1Mngr::Frame(int balloon) const { return balloon == 1 ? Frame1 : balloon == 2 ? Frame2 : Frame3; }
-
-Vec3& Quiz1Mngr::StartPosition(int balloon)
-{
-    return balloon == 1 ? baloon1position : balloon == 2 ? baloon2position : baloon3position;
+    int first = random.Range(0, kItems - 1);
+    while (first == asked) first = random.Range(0, kItems - 1);
+    int second = random.Range(0, kItems - 1);
+    while (second == asked || second == first) second = random.Range(0, kItems - 1);
+    return {first, second};
 }
 
 void Quiz1Mngr::OnStart()
 {
-    for (int balloon = 1; balloon <= kBalloons; ++balloon) {
-        if (GameObject* frame = Frame(balloon)) StartPosition(balloon) = frame->localPosition;
+    for (int n = 1; n <= kBalloons; ++n) {
+        if (GameObject* frame = Balloon(n).frame) Balloon(n).start = frame->localPosition;
     }
     letters.clear();
     for (int n = 1; n <= kItems; ++n) letters.push_back(std::to_string(n));
     PrepareNewQuestion();
     i = 1;
-}
-
-void Quiz1Mngr::Fill(int balloon, int position)
-{
-    OptionLetter(balloon) = letters[static_cast<std::size_t>(position)];
-    GameObject* image = OptionImage(balloon);
-    if (image && position < static_cast<int>(letterImages.size())) {
-        image->SetPicture(letterImages[static_cast<std::size_t>(position)].name);
-    }
 }
 
 void Quiz1Mngr::PrepareNewQuestion()
@@ -99,49 +104,44 @@ void Quiz1Mngr::PrepareNewQuestion()
     dummyHolder = asked;
     letterOrderInString = asked;
     selectedLetter = letters[static_cast<std::size_t>(asked)];
-    if (letterInQuestion) letterInQuestion->SetText("Find the number " + selectedLetter);
+    if (GameObject* label = letterInQuestion) label->SetText("Find the number " + selectedLetter);
 
     letterOrderInOptions = random.Range(1, kBalloons);
     Fill(letterOrderInOptions, letterOrderInString);
+    const std::array<int, 2> distractors = DrawDistractors(random, asked);
+    const std::array<int, 2>& others = kDistractorBalloons[static_cast<std::size_t>(letterOrderInOptions - 1)];
+    Fill(others[0], distractors[0]);
+    Fill(others[1], distractors[1]);
+    dummyHolder = distractors[1];
 
-    // The other two balloons, in ascending order, each with a number not yet shown.
-    std::string firstDistractor;
-    for (int balloon = 1; balloon <= kBalloons; ++balloon) {
-        if (balloon == letterOrderInOptions) continue;
-        int drawn = random.Range(0, kItems - 1);
-        while (letters[static_cast<std::size_t>(drawn)] == selectedLetter ||
-               letters[static_cast<std::size_t>(drawn)] == firstDistractor) {
-            drawn = random.Range(0, kItems - 1);
-        }
-        dummyHolder = drawn;
-        Fill(balloon, drawn);
-        if (firstDistractor.empty()) firstDistractor = letters[static_cast<std::size_t>(drawn)];
-    }
-
-    const GameObject* shellObject = engine().Find("UIMngr");
-    const UIManager_v2* shell = shellObject ? shellObject->Find<UIManager_v2>() : nullptr;
+    const UIManager_v2* shell = UIManager_v2::OnScreen(engine());
     Invoke("ReadLetter", shell && shell->initiationComplete ? 0 : kFirstPromptAfter);
 
-    for (int balloon = 1; balloon <= kBalloons; ++balloon) {
-        GameObject* frame = Frame(balloon);
-        if (!frame) continue;
-        frame->SetLocalPosition(StartPosition(balloon));
-        frame->PlayClip("FloatingBaloon" + std::to_string(balloon));
+    for (int n = 1; n <= kBalloons; ++n) {
+        BalloonView balloon = Balloon(n);
+        if (GameObject* frame = balloon.frame) {
+            frame->SetLocalPosition(balloon.start);
+            frame->PlayClip("FloatingBaloon" + std::to_string(n));
+        }
     }
 }
 
-void Quiz1Mngr::ReadLetter() { Say("FindTheNumber" + selectedLetter); }
+void Quiz1Mngr::ReadLetter() { AudioManager::Say("FindTheNumber" + selectedLetter); }
 
 void Quiz1Mngr::CheckOption(int balloon)
 {
-    GameObject* frame = Frame(balloon);
-    if (OptionLetter(balloon) == selectedLetter) {
-        AskShell("Right_Quiz1");
+    // A right answer is taken once: a second press in the same frame (two fingers) finds the
+    // next question already on its way and does nothing, so no question is ever skipped.
+    if (IsInvoking("PrepareNewQuestion")) return;
+    BalloonView tapped = Balloon(balloon);
+    GameObject* frame = tapped.frame;
+    if (tapped.item == selectedLetter) {
+        if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("Right_Quiz1");
         if (frame) frame->PlayClip("LetterSelectAnimation 2");
-        Say(selectedLetter);
+        AudioManager::Say(selectedLetter);
         Invoke("PrepareNewQuestion", kNextQuestionAfter);
         Invoke("UpupBaloon" + std::to_string(balloon), kRiseAfter);
-        Invoke("Congrats", balloon == 3 ? 1.8 : 1.3);
+        Invoke("Congrats", kCongratsAfter[static_cast<std::size_t>(balloon - 1)]);
         return;
     }
     if (frame) frame->PlayClip("Baloon_WrongAnswer");
@@ -154,42 +154,45 @@ void Quiz1Mngr::Congrats()
     // Praise after the second right answer and every third after that, never twice the same.
     if (++i != 3) return;
     i = 0;
-    int praise = engine().services().random.Range(1, 6);
-    while (praise == yay) praise = engine().services().random.Range(1, 6);
-    yay = praise;
-    Say("RightAnswer" + std::to_string(yay));
+    yay = DrawOtherThan(engine().services().random, kPraiseSounds, yay);
+    AudioManager::Say("RightAnswer" + std::to_string(yay));
 }
 
 void Quiz1Mngr::WrongAnswer()
 {
-    AskShell("Wrong");
-    int retry = engine().services().random.Range(1, 4);
-    while (retry == nay) retry = engine().services().random.Range(1, 4);
-    nay = retry;
-    Say("WrongAnswer" + std::to_string(nay));
+    if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("Wrong");
+    nay = DrawOtherThan(engine().services().random, kRetrySounds, nay);
+    AudioManager::Say("WrongAnswer" + std::to_string(nay));
 }
 
 void Quiz1Mngr::ContinueFloatingBaloon(int balloon)
 {
-    if (GameObject* frame = Frame(balloon)) frame->PlayClip("FloatingBaloon" + std::to_string(balloon));
+    if (GameObject* frame = Balloon(balloon).frame) frame->PlayClip("FloatingBaloon" + std::to_string(balloon));
 }
 
 void Quiz1Mngr::UpupBaloon(int balloon)
 {
-    if (GameObject* frame = Frame(balloon)) frame->PlayClip("RisingBaloon");
-    Say("blink");
+    if (GameObject* frame = Balloon(balloon).frame) frame->PlayClip("RisingBaloon");
+    AudioManager::Say("blink");
 }
 
-void Quiz1Mngr::AskShell(const std::string& kind)
+Quiz1Mngr::BalloonView Quiz1Mngr::Balloon(int n)
 {
-    if (GameObject* shell = engine().Find("UIMngr")) {
-        if (auto* ui = shell->Find<UIManager_v2>()) ui->WaitForAnswer(kind);
+    switch (n) {
+    case 1: return {optionLetter1, option1Image, Frame1, baloon1position};
+    case 2: return {optionLetter2, option2Image, Frame2, baloon2position};
+    default: return {optionLetter3, option3Image, Frame3, baloon3position};
     }
 }
 
-void Quiz1Mngr::Say(const std::string& sound)
+void Quiz1Mngr::Fill(int balloon, int position)
 {
-    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(sound);
+    BalloonView view = Balloon(balloon);
+    view.item = letters[static_cast<std::size_t>(position)];
+    GameObject* image = view.picture;
+    if (image && position < static_cast<int>(letterImages.size())) {
+        image->SetPicture(letterImages[static_cast<std::size_t>(position)].name);
+    }
 }
 
 }  // namespace tt

@@ -5,10 +5,13 @@
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Vec.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace tt {
+
+class Random;
 
 class Quiz1Mngr : public BehaviourOf<Quiz1Mngr> {
 public:
@@ -16,14 +19,12 @@ public:
     static constexpr int kItems = 10;
     static constexpr int kBalloons = 3;
 
-    std::vector<std::string> letters;
-    int dummyHolder = 0;
+    // The positions of the two other numbers of a question: neither is the asked one, nor are
+    // they the same. The first goes to the lower-numbered of the two other balloons.
+    static std::array<int, 2> DrawDistractors(Random& random, int asked);
+
+    // Authored: set by the screen file.
     int letterOrderInString = 0;
-    int letterOrderInOptions = 0;
-    std::string selectedLetter;
-    std::string optionLetter1;
-    std::string optionLetter2;
-    std::string optionLetter3;
     ObjectRef letterInQuestion;
     ObjectRef option1Image;
     ObjectRef option2Image;
@@ -32,6 +33,15 @@ public:
     ObjectRef Frame2;
     ObjectRef Frame3;
     std::vector<PictureRef> letterImages;
+
+    // Set by code.
+    std::vector<std::string> letters;
+    int dummyHolder = 0;
+    int letterOrderInOptions = 0;
+    std::string selectedLetter;
+    std::string optionLetter1;
+    std::string optionLetter2;
+    std::string optionLetter3;
     Vec3 baloon1position;
     Vec3 baloon2position;
     Vec3 baloon3position;
@@ -50,14 +60,15 @@ public:
     void UpupBaloon(int balloon);
 
 private:
-    // The fields of balloon N (1 to 3), so that the numbered families are one method each.
-    std::string& OptionLetter(int balloon);
-    GameObject* OptionImage(int balloon) const;
-    GameObject* Frame(int balloon) const;
-    Vec3& StartPosition(int balloon);
+    // The fields of balloon n (1 to 3), so that the numbered families are one method each.
+    struct BalloonView {
+        std::string& item;
+        ObjectRef& picture;
+        ObjectRef& frame;
+        Vec3& start;
+    };
+    BalloonView Balloon(int n);
     void Fill(int balloon, int position);
-    void AskShell(const std::string& kind);
-    void Say(const std::string& sound);
 };
 
 }  // namespace tt

@@ -3,6 +3,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/Random.h"
 #include "quizzes/Quiz1Mngr.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,48 @@ TEST_F(Quiz1Test, TheAnswerSitsOnEachBalloonAboutAsOftenAndTheBalloonsDiffer)
         ++onBalloon[AnswerBalloon()];
     }
     for (int b = 1; b <= 3; ++b) EXPECT_NEAR(onBalloon[b], 200, 50) << "balloon " << b;
+}
+
+TEST(Quiz1DistractorsTest, NeverTheAskedNumberNorTwiceTheSameAndEveryOtherNumberCanCome)
+{
+    for (int asked = 0; asked < Quiz1Mngr::kItems; ++asked) {
+        std::set<int> firsts;
+        std::set<int> seconds;
+        for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+            Random random(seed);
+            const auto [first, second] = Quiz1Mngr::DrawDistractors(random, asked);
+            ASSERT_NE(first, asked) << "the asked number on a second balloon, seed " << seed;
+            ASSERT_NE(second, asked) << "the asked number on a second balloon, seed " << seed;
+            ASSERT_NE(first, second) << "two balloons show the same number, seed " << seed;
+            firsts.insert(first);
+            seconds.insert(second);
+        }
+        EXPECT_EQ(firsts.size(), 9u) << "asked position " << asked;
+        EXPECT_EQ(seconds.size(), 9u) << "asked position " << asked;
+    }
+}
+
+TEST_F(Quiz1Test, TwoPressesInOneFrameCountOneRightAnswerAndSkipNoQuestion)
+{
+    // Two fingers land in one frame: the right balloon twice, or the right one and a wrong one.
+    for (const bool secondIsRight : {true, false}) {
+        Launch(5);
+        app->RunFor(5.1);
+        app->events().events.clear();
+        const std::string asked = quiz().selectedLetter;
+        quiz().CheckOption(AnswerBalloon());
+        quiz().CheckOption(secondIsRight ? AnswerBalloon() : WrongBalloon());
+        app->RunFor(3);
+        int spoken = 0;
+        int retries = 0;
+        for (const auto& event : app->events().Named("sound")) {
+            if (event["name"] == asked) ++spoken;
+            if (event["name"].get<std::string>().rfind("WrongAnswer", 0) == 0) ++retries;
+        }
+        EXPECT_EQ(spoken, 1) << "the number was spoken " << spoken << " times";
+        EXPECT_EQ(retries, 0) << "a retry prompt after a right answer";
+        EXPECT_EQ(app->events().Named("text").size(), 1u) << "questions shown after one right answer";
+    }
 }
 
 }  // namespace

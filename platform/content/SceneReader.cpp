@@ -260,10 +260,21 @@ std::vector<ActionBinding> SceneReader::ReadBindings(const nlohmann::json& bindi
         const std::string actionName = call.substr(dot + 1);
         Behaviour* behaviour = target->FindBehaviour(className);
         if (!behaviour) Fail("object \"" + target->name() + "\" has no " + className);
+        // A run-long service's copy removes its whole object when the screen opens (unless it is
+        // the first screen): a button bound there would do nothing on every later visit.
+        for (const GameObject* o = target; o; o = o->parent()) {
+            for (const auto& carried : o->behaviours()) {
+                if (carried->Info().removesLaterCopies) {
+                    key = base + ".target";
+                    Fail("object \"" + o->name() + "\" carries " + carried->Info().name +
+                         ", which removes itself on every screen but the first; bind to a controller that reaches it instead");
+                }
+            }
+        }
         const ActionEntry* action = behaviour->Info().FindAction(actionName);
         if (!action) Fail("unknown action \"" + actionName + "\" of " + className);
 
-        ActionBinding binding{behaviour, action, {}};
+        ActionBinding binding{target, behaviour, action, {}};
         key = base + ".arg";
         const bool hasArg = spec.contains("arg");
         if (action->arg == ArgKind::None) {
@@ -273,7 +284,7 @@ std::vector<ActionBinding> SceneReader::ReadBindings(const nlohmann::json& bindi
             const nlohmann::json& arg = spec["arg"];
             switch (action->arg) {
             case ArgKind::String: FieldCodec<std::string>::Load(arg, binding.arg.text, *this); break;
-            case ArgKind::Object: FieldCodec<GameObject*>::Load(arg, binding.arg.object, *this); break;
+            case ArgKind::Object: FieldCodec<ObjectRef>::Load(arg, binding.arg.object, *this); break;
             case ArgKind::Int: {
                 int n = 0;
                 FieldCodec<int>::Load(arg, n, *this);

@@ -18,6 +18,9 @@ public:
     }
     void Add(const ClassInfo& info) { classes_[info.name] = &info; }
 
+    // Every class, by name.
+    const std::map<std::string, const ClassInfo*>& classes() const { return classes_; }
+
     // The class of that name, or null.
     const ClassInfo* Find(const std::string& className) const
     {

@@ -12,7 +12,8 @@ void RunBindings(const std::vector<ActionBinding>& list)
     // Copy first: an action may end the screen, but removal waits for the end of the frame.
     const std::vector<ActionBinding> bindings = list;
     for (const ActionBinding& binding : bindings) {
-        if (binding.target && binding.action) binding.action->call(*binding.target, binding.arg);
+        // An earlier action of the list may have removed the next one's object.
+        if (Behaviour* target = binding.live(); target && binding.action) binding.action->call(*target, binding.arg);
     }
 }
 
@@ -25,12 +26,13 @@ nlohmann::json FieldCodec<ActionList>::Save(const ActionList& list)
     nlohmann::json out = nlohmann::json::array();
     for (const ActionBinding& binding : list.bindings) {
         nlohmann::json one;
-        one["target"] = binding.target ? nlohmann::json(binding.target->gameObject().name()) : nlohmann::json(nullptr);
-        one["action"] = binding.target ? binding.target->Info().name + "." + binding.action->name : "";
+        const Behaviour* target = binding.live();
+        one["target"] = target ? nlohmann::json(target->gameObject().name()) : nlohmann::json(nullptr);
+        one["action"] = binding.action && binding.target ? binding.target->Info().name + "." + binding.action->name : "";
         switch (binding.action ? binding.action->arg : ArgKind::None) {
         case ArgKind::None: break;
         case ArgKind::String: one["arg"] = binding.arg.text; break;
-        case ArgKind::Object: one["arg"] = binding.arg.object ? nlohmann::json(binding.arg.object->name()) : nlohmann::json(nullptr); break;
+        case ArgKind::Object: one["arg"] = FieldCodec<ObjectRef>::Save(binding.arg.object); break;
         case ArgKind::Int:
         case ArgKind::Float: one["arg"] = binding.arg.number; break;
         case ArgKind::Bool: one["arg"] = binding.arg.flag; break;

@@ -37,7 +37,7 @@ public:
     ClassTable& Action(std::string actionName, void (T::*method)(GameObject*))
     {
         return AddAction(std::move(actionName), ArgKind::Object,
-                         [method](T& self, const ActionArg& arg) { (self.*method)(arg.object); });
+                         [method](T& self, const ActionArg& arg) { (self.*method)(arg.object.get()); });
     }
     ClassTable& Action(std::string actionName, void (T::*method)(int))
     {
@@ -45,10 +45,23 @@ public:
                          [method](T& self, const ActionArg& arg) { (self.*method)(static_cast<int>(arg.number)); });
     }
 
-    // An action taking no argument, run by a function of the class (for actions made in a loop).
-    ClassTable& Call(std::string actionName, std::function<void(T&)> call)
+    // A named family: one action per entry of a table (entries with a `name`), each calling
+    // `method` with its own name.
+    template <class Table>
+    ClassTable& Named(const Table& entries, void (T::*method)(const std::string&))
     {
-        return AddAction(std::move(actionName), ArgKind::None, [call](T& self, const ActionArg&) { call(self); });
+        for (const auto& entry : entries) {
+            const std::string actionName = entry.name;
+            AddAction(actionName, ArgKind::None, [method, actionName](T& self, const ActionArg&) { (self.*method)(actionName); });
+        }
+        return *this;
+    }
+
+    // Marks a run-long service: copies that later screens bring remove their whole object.
+    ClassTable& RemovesLaterCopies()
+    {
+        removesLaterCopies = true;
+        return *this;
     }
 
     // A numbered family: PREFIX1 ... PREFIXlast, each calling `method` with its member number.
@@ -73,6 +86,9 @@ private:
         };
         entry.load = [member](Behaviour& self, const nlohmann::json& j, LoadContext& context) {
             FieldCodec<F>::Load(j, static_cast<T&>(self).*member, context);
+        };
+        entry.copy = [member](const Behaviour& from, Behaviour& to, const CopyMap& map) {
+            FieldCopy<F>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
         };
         fields.push_back(std::move(entry));
         return *this;

@@ -6,8 +6,8 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ContentError.h"
+#include "platform/engine/CopyTree.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/LoadContext.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace tt {
 
@@ -48,51 +47,6 @@ bool CatchesPointer(const GameObject& object)
     if (!object.hasRect || !object.activeInHierarchy() || object.pendingDestroy) return false;
     if (object.FindBehaviour("MouseUIClickThrough")) return false;
     return object.hasPicture() || object.hasText() || object.button();
-}
-
-// Resolves a copied field's references: into the copy where they pointed into the original.
-class CopyContext final : public LoadContext {
-public:
-    CopyContext(const Engine& engine, const std::map<std::string, GameObject*>& copies) : engine_(engine), copies_(copies) {}
-
-    GameObject* ResolveObject(const std::string& name) override
-    {
-        if (auto it = copies_.find(name); it != copies_.end()) return it->second;
-        if (GameObject* found = engine_.Find(name)) return found;
-        Fail("no object named \"" + name + "\"");
-    }
-    void RequirePicture(const std::string&) override {}
-    std::shared_ptr<const AudioClip> LoadClip(const std::string& name) override { Fail("clip \"" + name + "\" cannot be copied"); }
-    nlohmann::json ReadListFile(const std::string& file) override { Fail("list file \"" + file + "\" cannot be copied"); }
-    std::vector<ActionBinding> ReadBindings(const nlohmann::json&) override { Fail("action lists are copied as they are"); }
-    [[noreturn]] void Fail(const std::string& problem) override
-    {
-        throw ContentError("copy", "", key, problem);
-    }
-
-private:
-    const Engine& engine_;
-    const std::map<std::string, GameObject*>& copies_;
-};
-
-// The object with its children, without components that refer to other objects.
-std::unique_ptr<GameObject> CopyShape(const GameObject& original, std::map<const GameObject*, GameObject*>& made)
-{
-    auto copy = std::make_unique<GameObject>(original.name());
-    copy->InitActive(original.activeSelf());
-    copy->localPosition = original.localPosition;
-    copy->scale = original.scale;
-    copy->rotation = original.rotation;
-    copy->hasRect = original.hasRect;
-    copy->size = original.size;
-    if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
-    if (original.hasText()) copy->InitText(original.text());
-    copy->textStyle = original.textStyle;
-    if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
-    if (original.trail()) copy->SetTrail(original.trail()->CopySettings());
-    made[&original] = copy.get();
-    for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, made));
-    return copy;
 }
 
 }  // namespace
@@ -147,16 +101,13 @@ void Engine::DeliverPointer(const PointerInput& input)
                 break;
             }
         }
-        if (pressReceiver_) RunBindings(pressReceiver_->onPress);
-    }
-    if (pointer_.wentUp && pressReceiver_) {
-        // The release goes to whatever took the press, wherever the pointer is now.
-        GameObject* receiver = std::exchange(pressReceiver_, nullptr);
-        if (!receiver->pendingDestroy) RunBindings(receiver->onRelease);
+        if (GameObject* receiver = pressReceiver_) RunBindings(receiver->onPress);
     }
     if (pointer_.wentUp) {
-        GameObject* pressed = pressed_;
-        pressed_ = nullptr;
+        // The release goes to whatever took the press, wherever the pointer is now.
+        GameObject* receiver = std::exchange(pressReceiver_, nullptr);
+        if (receiver) RunBindings(receiver->onRelease);
+        GameObject* pressed = std::exchange(pressed_, nullptr);
         // A tap counts where it was released over the button it pressed.
         if (pressed && ButtonAt(input.position) == pressed && pressed->button()->interactable) {
             pressed->button()->Click();
@@ -296,7 +247,7 @@ bool Engine::Animating() const
 GameObject* Engine::Find(const std::string& name) const
 {
     for (GameObject* root : Roots()) {
-        if (GameObject* found = root->FindInTree(name); found && !found->pendingDestroy) return found;
+        if (GameObject* found = root->FindInTree(name)) return found;
     }
     return nullptr;
 }
@@ -318,43 +269,8 @@ std::size_t Engine::ObjectCount() const
 
 GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
 {
-    std::map<const GameObject*, GameObject*> made;
-    std::unique_ptr<GameObject> copy = CopyShape(original, made);
-    std::map<std::string, GameObject*> byName;
-    for (const auto& [from, to] : made) byName.emplace(from->name(), to);
-
-    // Behaviours first, so that field values and bindings can point at the copied ones.
-    std::map<const Behaviour*, Behaviour*> behaviours;
-    for (const auto& [from, to] : made) {
-        for (const auto& behaviour : from->behaviours()) behaviours[behaviour.get()] = &to->AddBehaviour(behaviour->Info().create());
-    }
-    CopyContext context(*this, byName);
-    for (const auto& [from, to] : behaviours) {
-        for (const FieldEntry& field : from->Info().fields) {
-            context.key = field.name;
-            field.load(*to, field.save(*from), context);
-        }
-    }
-    const auto remap = [&](const std::vector<ActionBinding>& bindings) {
-        std::vector<ActionBinding> copied;
-        for (ActionBinding binding : bindings) {
-            if (auto it = behaviours.find(binding.target); it != behaviours.end()) binding.target = it->second;
-            if (binding.arg.object) {
-                if (auto it = made.find(binding.arg.object); it != made.end()) binding.arg.object = it->second;
-            }
-            copied.push_back(binding);
-        }
-        return copied;
-    };
-    for (const auto& [from, to] : made) {
-        to->onPress = remap(from->onPress);
-        to->onRelease = remap(from->onRelease);
-        if (!from->button()) continue;
-        Button& button = to->AddButton();
-        button.interactable = from->button()->interactable;
-        button.onClick = remap(from->button()->onClick);
-    }
-
+    CopyMap map;
+    std::unique_ptr<GameObject> copy = CopyTree(original, map);
     GameObject* placed = nullptr;
     if (parent) {
         placed = parent->AddChild(std::move(copy));
@@ -364,13 +280,25 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent)
     }
     Adopt(*placed);
     services_.events.Emit("object.create", {{"object", placed->name()}});
-    for (const auto& [from, to] : behaviours) to->OnCreate();
+    // Creation steps in tree order, as a screen's own objects get theirs.
+    std::vector<Behaviour*> fresh;
+    Walk(*placed, [&](GameObject& object) {
+        for (const auto& behaviour : object.behaviours()) fresh.push_back(behaviour.get());
+    });
+    for (Behaviour* behaviour : fresh) {
+        if (!behaviour->gameObject().pendingDestroy) behaviour->OnCreate();
+    }
     return *placed;
 }
 
 void Engine::Destroy(GameObject& object)
 {
-    Walk(object, [](GameObject& o) { o.pendingDestroy = true; });
+    // From now on the object is gone for everyone: references read null, Find passes it by,
+    // and its pending runs are dropped so that none of them fires later in this frame.
+    Walk(object, [&](GameObject& o) {
+        o.pendingDestroy = true;
+        for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
+    });
     destroyPending_ = true;
 }
 
@@ -388,8 +316,6 @@ void Engine::Release(GameObject& object)
 {
     Walk(object, [&](GameObject& o) {
         for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
-        if (pressed_ == &o) pressed_ = nullptr;
-        if (pressReceiver_ == &o) pressReceiver_ = nullptr;
     });
 }
 

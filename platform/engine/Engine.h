@@ -1,6 +1,7 @@
 // The running app: the screen and the objects that survive it, the frame loop, screen loading.
 #pragma once
 
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/Pointer.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Services.h"
@@ -83,8 +84,9 @@ private:
     SceneSource& scenes_;
     Scheduler scheduler_;
     Pointer pointer_;
-    GameObject* pressed_ = nullptr;
-    GameObject* pressReceiver_ = nullptr;
+    // The button a press went down on, and the object that took the press's own actions.
+    ObjectRef pressed_;
+    ObjectRef pressReceiver_;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
     std::string sceneName_;

@@ -73,6 +73,36 @@ TEST_F(EngineTest, ASecondScheduleAddsARunAndCancelRemovesThemAll)
     EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Pick1"})) << "cancel leaves other names alone";
 }
 
+TEST_F(EngineTest, RunsDueAtTheSameMomentGoInScheduleOrderHoweverTheirDelaysWereSummed)
+{
+    // 0 s + 2.8 s and 2.3 s (frame 138) + 0.5 s are the same moment: the earlier schedule runs first.
+    Probe& a = ProbeOn("A");
+    Probe::Log().clear();
+    a.Later("Pick1", 2.8);
+    app().RunFor(138.0 / 60);
+    a.Later("Pick2", 0.5);
+    app().RunFor(1);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"A:Pick1", "A:Pick2"}));
+}
+
+TEST_F(EngineTest, ARunOfAnObjectRemovedEarlierInTheFrameDoesNotFire)
+{
+    // B removes A at 0.5 s; A's own run, due in the same frame and scheduled after B's, is dropped.
+    content.Scene("Pair", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe"}]},
+        {"name": "B", "components": [{"type": "Probe", "fields": {"other": "A"}}]}]})");
+    TestApp pair(content.root(), registry);
+    ASSERT_TRUE(pair.Start("Pair"));
+    Probe& a = *pair.engine().Find("A")->Find<Probe>();
+    Probe& b = *pair.engine().Find("B")->Find<Probe>();
+    Probe::Log().clear();
+    b.Later("RemoveOther", 0.5);
+    a.Later("Ping", 0.5);
+    a.Later("Pick1", 0.7);
+    pair.RunFor(1);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"B:RemoveOther"}));
+}
+
 TEST_F(EngineTest, RepeatingActionsStayOnTheBeat)
 {
     Probe& a = ProbeOn("A");

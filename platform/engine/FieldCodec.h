@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/CopyMap.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LoadContext.h"
 
@@ -24,6 +25,27 @@ struct PictureRef {
 // Each specialisation has Save (value to JSON) and Load (JSON to value, failing through the context).
 template <class T>
 struct FieldCodec;
+
+// How a copy of an object takes a field's value from the original: as it is, but for references,
+// which are remapped by identity into the copied tree.
+template <class T>
+struct FieldCopy {
+    static void Copy(const T& from, T& to, const CopyMap&) { to = from; }
+};
+
+template <>
+struct FieldCopy<ObjectRef> {
+    static void Copy(const ObjectRef& from, ObjectRef& to, const CopyMap& map) { to = map.Remap(from); }
+};
+
+template <class T>
+struct FieldCopy<std::vector<T>> {
+    static void Copy(const std::vector<T>& from, std::vector<T>& to, const CopyMap& map)
+    {
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldCopy<T>::Copy(from[i], to[i], map);
+    }
+};
 
 template <>
 struct FieldCodec<bool> {
@@ -68,23 +90,6 @@ struct FieldCodec<std::string> {
     {
         if (!j.is_string()) context.Fail("expected a string");
         value = j.get<std::string>();
-    }
-};
-
-template <>
-struct FieldCodec<GameObject*> {
-    static nlohmann::json Save(const GameObject* value)
-    {
-        return value ? nlohmann::json(value->name()) : nlohmann::json(nullptr);
-    }
-    static void Load(const nlohmann::json& j, GameObject*& value, LoadContext& context)
-    {
-        if (j.is_null()) {
-            value = nullptr;
-            return;
-        }
-        if (!j.is_string()) context.Fail("expected an object name");
-        value = context.ResolveObject(j.get<std::string>());
     }
 };
 
@@ -150,10 +155,29 @@ struct FieldCodec<Plane> {
     }
 };
 
+template <>
+struct FieldCodec<Vec2> {
+    static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
+    static void Load(const nlohmann::json& j, Vec2& v, LoadContext& context)
+    {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) context.Fail("expected two numbers");
+        v = {j[0].get<float>(), j[1].get<float>()};
+    }
+};
+
 // An authored list of actions, run by code (a long-click button's, for one).
 struct ActionList {
     std::vector<ActionBinding> bindings;
     void Run() const { RunBindings(bindings); }
+};
+
+template <>
+struct FieldCopy<ActionList> {
+    static void Copy(const ActionList& from, ActionList& to, const CopyMap& map)
+    {
+        to.bindings.clear();
+        for (const ActionBinding& binding : from.bindings) to.bindings.push_back(map.Remap(binding));
+    }
 };
 
 template <>

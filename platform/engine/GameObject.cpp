@@ -64,6 +64,8 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child)
 
 GameObject* GameObject::FindInTree(const std::string& name)
 {
+    // An object waiting for removal is passed by, and so is its subtree, which goes with it.
+    if (pendingDestroy) return nullptr;
     if (name_ == name) return this;
     for (const auto& child : children_) {
         if (GameObject* found = child->FindInTree(name)) return found;

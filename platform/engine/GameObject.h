@@ -41,7 +41,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject* AddChild(std::unique_ptr<GameObject> child);
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
-    // The first object of this subtree (this one included) with the name, or null.
+    // The first object of this subtree (this one included) with the name that is not waiting for
+    // removal, or null.
     GameObject* FindInTree(const std::string& name);
 
     // Transform; an interface element's position is its centre in design pixels, relative to its parent.

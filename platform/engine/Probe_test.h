@@ -26,6 +26,7 @@ public:
                                                    .Action("Say", &Probe::Say)
                                                    .Action("Poke", &Probe::Poke)
                                                    .Action("Go", &Probe::Go)
+                                                   .Action("RemoveOther", &Probe::RemoveOther)
                                                    .Family("Pick", 1, 3, &Probe::Pick);
         return table;
     }
@@ -57,6 +58,12 @@ public:
     // Opens the screen named by the first word.
     void Go() { engine().LoadScene(words.empty() ? "" : words.front()); }
     void Pick(int n) { Note("Pick" + std::to_string(n)); }
+    // Removes the object `other` refers to, as a controller removes a line.
+    void RemoveOther()
+    {
+        Note("RemoveOther");
+        if (GameObject* object = other) engine().Destroy(*object);
+    }
 
     // Scheduling from outside, as the controllers do from inside.
     void Later(const std::string& action, double delay) { Invoke(action, delay); }

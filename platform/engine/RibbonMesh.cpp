@@ -78,6 +78,19 @@ private:
 
 }  // namespace
 
+MeshBounds BoundsOf(const Mesh& mesh)
+{
+    MeshBounds box;
+    for (const MeshVertex& v : mesh) {
+        if (box.right < box.left) box = {v.position.x, v.position.y, v.position.x, v.position.y};
+        box.left = std::min(box.left, v.position.x);
+        box.top = std::min(box.top, v.position.y);
+        box.right = std::max(box.right, v.position.x);
+        box.bottom = std::max(box.bottom, v.position.y);
+    }
+    return box;
+}
+
 Color GradientAt(const std::vector<Color>& colors, float f)
 {
     if (colors.empty()) return {};

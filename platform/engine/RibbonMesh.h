@@ -21,6 +21,16 @@ struct MeshVertex {
 // A list of triangles, three vertices each.
 using Mesh = std::vector<MeshVertex>;
 
+// The box a mesh covers, in design pixels; empty (right < left) for no triangles.
+struct MeshBounds {
+    float left = 0;
+    float top = 0;
+    float right = -1;
+    float bottom = -1;
+};
+
+MeshBounds BoundsOf(const Mesh& mesh);
+
 // The ribbon through `points` (design pixels), `width` pixels wide. `colors` run evenly along its
 // length from the first point to the last (one colour: all of it). Bends and both ends are
 // rounded, so the ribbon looks like a stroke of a round brush; a single point draws a dot.

@@ -4,25 +4,28 @@
 #include "platform/engine/Behaviour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tt {
 
 namespace {
-// Due times are sums of frame steps; this keeps 3.5 s due at exactly frame 210.
-constexpr double kTimeEpsilon = 1e-9;
 // A repeat shorter than this would run many times a frame; no controller asks for one.
-constexpr double kShortestPeriod = 1e-3;
+constexpr Scheduler::Ticks kShortestPeriod = 1000;
 }  // namespace
 
-void Scheduler::Schedule(Behaviour& owner, const std::string& action, double due, double period)
+Scheduler::Ticks Scheduler::ToTicks(double seconds) { return std::llround(seconds * kTicksPerSecond); }
+
+void Scheduler::Schedule(Behaviour& owner, const std::string& action, double now, double delay, double period)
 {
     const ActionEntry* entry = owner.Info().FindAction(action);
     if (!entry || entry->arg != ArgKind::None) {
         throw std::logic_error(owner.Info().name + " has no action \"" + action + "\" to schedule");
     }
-    if (period > 0) period = std::max(period, kShortestPeriod);
-    runs_.push_back({&owner, entry, due, period, nextOrder_++, false});
+    // The moment is rounded once and the delay once: 2.3 s + 0.5 s is due exactly with 0 s + 2.8 s.
+    const Ticks due = ToTicks(now) + ToTicks(std::max(delay, 0.0));
+    const Ticks beat = period > 0 ? std::max(ToTicks(period), kShortestPeriod) : 0;
+    runs_.push_back({&owner, entry, due, beat, nextOrder_++, false});
 }
 
 void Scheduler::Cancel(const Behaviour& owner, const std::string& action)
@@ -48,12 +51,13 @@ bool Scheduler::IsPending(const Behaviour& owner, const std::string& action) con
 
 void Scheduler::RunDue(double now)
 {
+    const Ticks nowTicks = ToTicks(now);
     const std::uint64_t limit = nextOrder_;
     for (;;) {
         // The earliest eligible run; the list is short, so a scan is cheapest.
         Run* next = nullptr;
         for (Run& run : runs_) {
-            if (run.cancelled || run.order >= limit || run.due > now + kTimeEpsilon) continue;
+            if (run.cancelled || run.order >= limit || run.due > nowTicks) continue;
             if (!next || run.due < next->due || (run.due == next->due && run.order < next->order)) next = &run;
         }
         if (!next) break;
@@ -75,17 +79,16 @@ std::size_t Scheduler::PendingCount() const
     return static_cast<std::size_t>(std::count_if(runs_.begin(), runs_.end(), [](const Run& run) { return !run.cancelled; }));
 }
 
-}  // namespace tt
-
-namespace tt {
-
 double Scheduler::NextDue() const
 {
-    double next = -1;
+    bool any = false;
+    Ticks next = 0;
     for (const Run& run : runs_) {
-        if (!run.cancelled && (next < 0 || run.due < next)) next = run.due;
+        if (run.cancelled || (any && run.due >= next)) continue;
+        next = run.due;
+        any = true;
     }
-    return next;
+    return any ? static_cast<double>(next) / kTicksPerSecond : -1;
 }
 
 }  // namespace tt

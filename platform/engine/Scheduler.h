@@ -12,8 +12,15 @@ struct ActionEntry;
 
 class Scheduler {
 public:
+    // Due times are kept in whole microseconds, so that two runs due at the same moment compare
+    // equal however their delays were summed, and ties always go in schedule order.
+    using Ticks = std::int64_t;
+    static constexpr double kTicksPerSecond = 1e6;
+    static Ticks ToTicks(double seconds);
+
+    // A run of `action` due `delay` seconds after `now` (then every `period` seconds, when positive).
     // A second schedule of a pending name adds another run; it never replaces the first.
-    void Schedule(Behaviour& owner, const std::string& action, double due, double period = 0);
+    void Schedule(Behaviour& owner, const std::string& action, double now, double delay, double period = 0);
     // Removes every pending run of the name.
     void Cancel(const Behaviour& owner, const std::string& action);
     // Removes every pending run of the behaviour (it is ending).
@@ -25,15 +32,15 @@ public:
     void RunDue(double now);
 
     std::size_t PendingCount() const;
-    // The earliest due time of a pending run, or a negative number when none is pending.
+    // The earliest due time of a pending run in seconds, or a negative number when none is pending.
     double NextDue() const;
 
 private:
     struct Run {
         Behaviour* owner;
         const ActionEntry* action;
-        double due;
-        double period;
+        Ticks due;
+        Ticks period;
         std::uint64_t order;
         bool cancelled;
     };

@@ -83,6 +83,7 @@ const Mesh& Trail::Triangles() const
     // The ribbon's colours run from its first point, the oldest, so the tail colour goes first.
     std::vector<Color> oldestFirst(colors.rbegin(), colors.rend());
     mesh_ = BuildRibbon(points_, width, oldestFirst);
+    meshBounds_ = BoundsOf(mesh_);
     if (meshValid_) ++revision_;
     meshValid_ = true;
     meshWidth_ = width;

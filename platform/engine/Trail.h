@@ -45,6 +45,8 @@ public:
     bool Opaque() const;
     // The ribbon's triangles; built again only after the points or the settings have changed.
     const Mesh& Triangles() const;
+    // The box the triangles cover; read after Triangles().
+    const MeshBounds& Bounds() const { return meshBounds_; }
     // A number of this trail's own, never given to another one in the run.
     std::uint64_t serial() const { return serial_; }
     // Grows whenever the triangles change; read after Triangles().
@@ -68,6 +70,7 @@ private:
 
     // What the triangles were built from, to know when they are out of date.
     mutable Mesh mesh_;
+    mutable MeshBounds meshBounds_;
     mutable bool meshValid_ = false;
     mutable float meshWidth_ = 0;
     mutable std::vector<Color> meshColors_;

@@ -47,7 +47,7 @@ GameObject* FindButtonCalling(const Engine& engine, const Target& target)
         if (found || object.pendingDestroy) return;
         if (object.button() && object.activeInHierarchy()) {
             for (const ActionBinding& binding : object.button()->onClick) {
-                if (!binding.target || binding.target->Info().name != target.className) continue;
+                if (!binding.live() || binding.target->Info().name != target.className) continue;
                 if (binding.action->name != target.action) continue;
                 if (target.argument && !ArgumentMatches(binding, *target.argument)) continue;
                 found = &object;

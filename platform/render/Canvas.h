@@ -23,6 +23,7 @@ struct DrawRect {
 // A mesh kept in a layer: `id` is its owner's own number, `revision` changes whenever it does.
 struct LayerMesh {
     const Mesh* triangles = nullptr;
+    MeshBounds bounds;
     bool opaque = true;
     std::uint64_t id = 0;
     std::uint64_t revision = 0;
@@ -48,6 +49,9 @@ public:
     // `key`: the canvas draws into it only the meshes it does not hold yet (all of them again when
     // one it holds changed or went), then lays the layer over the frame.
     virtual void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) = 0;
+    // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
+    // Clear then fills only the limited part.
+    virtual void SetClip(const DrawRect* rect) { (void)rect; }
 };
 
 }  // namespace tt

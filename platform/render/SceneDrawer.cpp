@@ -36,7 +36,7 @@ std::size_t SettledStrokes(const GameObject& parent, double now, std::vector<Lay
             const bool strokeOnly = trail && !c.hasRect && !c.hasPicture() && !c.hasText() && c.children().empty() && !c.animator();
             if (!strokeOnly || !trail->StillSince(now, kSettled)) break;
             const Mesh& triangles = trail->Triangles();
-            if (!triangles.empty()) meshes.push_back({&triangles, trail->Opaque(), trail->serial(), trail->revision()});
+            if (!triangles.empty()) meshes.push_back({&triangles, trail->Bounds(), trail->Opaque(), trail->serial(), trail->revision()});
         }
         ++taken;
     }

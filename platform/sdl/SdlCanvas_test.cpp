@@ -1,6 +1,7 @@
 // Strokes kept in a layer look exactly as when drawn afresh, and the layer follows every change.
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
 
@@ -39,9 +40,16 @@ protected:
             app.RunFor(1.0 / 60);
         }
     }
-    std::vector<std::uint32_t> Frame()
+    // The frame drawn straight onto the canvas, or recorded and replayed as the window does.
+    std::vector<std::uint32_t> Frame(bool replayed = false)
     {
-        DrawScene(app.engine(), *canvas);
+        if (replayed) {
+            DrawList list;
+            DrawScene(app.engine(), list);
+            list.ReplayOnto(*canvas, nullptr);
+        } else {
+            DrawScene(app.engine(), *canvas);
+        }
         SDL_RenderPresent(renderer);
         std::vector<std::uint32_t> pixels(1920 * 1080);
         for (int y = 0; y < 1080; ++y) {
@@ -91,6 +99,19 @@ TEST_F(StrokeLayerTest, KeptStrokesLookAsDrawnAfreshAndFollowUndoAndGrowth)
     EXPECT_EQ(grown[At(0, 2)], fresh[At(0, 2)]);
     app.RunFor(2);
     EXPECT_TRUE(Frame() == grown) << "kept again, B looks different";
+}
+
+TEST_F(StrokeLayerTest, ARecordedFrameReplaysToTheSamePixels)
+{
+    Stroke("A", 2, -6, 6);
+    Stroke("B", 0, -6, 6);
+    app.RunFor(2);
+    Stroke("C", -2, -6, 6);
+    // A and B come from the layer, C is drawn as it grows.
+    const std::vector<std::uint32_t> direct = Frame();
+    EXPECT_TRUE(Frame(true) == direct) << "the replayed frame differs from the one drawn directly";
+    canvas = std::make_unique<SdlCanvas>(renderer, content.root() / "pictures", "");
+    EXPECT_TRUE(Frame(true) == direct) << "a new canvas replaying the frame draws it differently";
 }
 
 }  // namespace

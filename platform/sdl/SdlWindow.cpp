@@ -5,6 +5,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Pointer.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/services/Log.h"
@@ -14,6 +15,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -25,8 +28,22 @@ constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1080;
 // The longest sleep while nothing moves: the app still runs its due actions on time.
 constexpr double kLongestIdleWait = 0.25;
-// A frame longer than this (a stall, a suspended laptop) counts as this long.
-constexpr double kLongestFrame = 0.1;
+// Time that passed in one go (a sleep, a stall, a suspended laptop) is run as steps of at most
+// this, so that animations do not jump and every due action still comes in its turn; none of
+// it is dropped, as every delay is a promise to a waiting child.
+constexpr double kLongestStep = 0.1;
+constexpr double kFramePeriod = 1.0 / 60;
+constexpr double kAnimationFramePeriod = 1.0 / 20;
+
+// Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
+// 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
+// the parts that changed, costs a small fraction of that. TT_RENDERER=gl or =software overrides.
+bool DrawWithoutGpu()
+{
+    if (const char* choice = SDL_getenv("TT_RENDERER")) return std::string(choice) != "gl";
+    std::error_code ec;
+    return !std::filesystem::is_directory("/dev/dri", ec) || std::filesystem::is_empty("/dev/dri", ec);
+}
 
 void FeedMixer(void* userdata, Uint8* stream, int bytes)
 {
@@ -40,6 +57,14 @@ struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
+    std::filesystem::path pictures;
+    std::filesystem::path font;
+    // Drawing into the window's own surface, in software; otherwise through an accelerated renderer.
+    bool onSurface = false;
+    // The last frame drawn, and the one being made; the next frame is drawn whole when set.
+    DrawList shown;
+    DrawList next;
+    bool drawWhole = true;
     SDL_AudioDeviceID audio = 0;
     Mixer* mixer = nullptr;
     PointerInput input;
@@ -47,6 +72,8 @@ struct SdlWindow::Impl {
     SDL_FingerID primaryFinger = 0;
     bool fingerIsPrimary = false;
     std::vector<float> silentBuffer;
+    // The part of a sample that the last silent mix left over.
+    double silentSamples = 0;
 
     ~Impl()
     {
@@ -59,12 +86,116 @@ struct SdlWindow::Impl {
         SDL_Quit();
     }
 
+    // The renderer and canvas for the window as it is now; a resized window has a new surface.
+    bool MakeRenderer(std::string* error)
+    {
+        canvas.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (onSurface) {
+            if (SDL_Surface* surface = SDL_GetWindowSurface(window)) renderer = SDL_CreateSoftwareRenderer(surface);
+        } else {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            *error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        canvas = std::make_unique<SdlCanvas>(renderer, pictures, font);
+        if (onSurface) {
+            // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
+            const Letterbox fit = Fit();
+            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window)->format->format);
+        } else {
+            // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
+            SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
+        }
+        drawWhole = true;
+        return true;
+    }
+
+    // Draws what changed since the last frame, and shows it.
+    void Draw(const Engine& engine)
+    {
+        next.Reset();
+        DrawScene(engine, next);
+        const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
+        std::vector<DrawRect> changed;
+        if (!drawWhole) {
+            changed = DrawList::Changes(shown, next, screen);
+            if (changed.empty()) return;
+        }
+        if (drawWhole || !onSurface) {
+            // A double-buffered renderer has no part of the last frame to keep.
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            next.ReplayOnto(*canvas, nullptr);
+            if (onSurface) {
+                SDL_UpdateWindowSurface(window);
+            } else {
+                SDL_RenderPresent(renderer);
+            }
+        } else {
+            std::vector<SDL_Rect> pixels;
+            for (const DrawRect& part : changed) {
+                canvas->SetClip(&part);
+                next.ReplayOnto(*canvas, &part);
+                pixels.push_back(ToWindowPixels(part));
+            }
+            canvas->SetClip(nullptr);
+            SDL_UpdateWindowSurfaceRects(window, pixels.data(), static_cast<int>(pixels.size()));
+        }
+        drawWhole = false;
+        std::swap(shown, next);
+    }
+
+    // How the design space lies in the window: its scale and the letterbox's offsets.
+    struct Letterbox {
+        float scale;
+        float offsetX;
+        float offsetY;
+    };
+    Letterbox Fit() const
+    {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const float scale = std::min(static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
+        return {scale, (static_cast<float>(w) - kDesignWidth * scale) / 2, (static_cast<float>(h) - kDesignHeight * scale) / 2};
+    }
+
+    // A design-pixel rectangle in the window's pixels, rounded outwards.
+    SDL_Rect ToWindowPixels(const DrawRect& r) const
+    {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const auto [scale, offsetX, offsetY] = Fit();
+        const int x0 = std::max(0, static_cast<int>(std::floor(offsetX + r.x * scale)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(offsetY + r.y * scale)) - 1);
+        const int x1 = std::min(w, static_cast<int>(std::ceil(offsetX + (r.x + r.w) * scale)) + 1);
+        const int y1 = std::min(h, static_cast<int>(std::ceil(offsetY + (r.y + r.h) * scale)) + 1);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
+    // A window point in design pixels, whichever way the window draws.
     Vec2 FromWindow(float x, float y) const
     {
+        if (onSurface) return MousePoint(static_cast<int>(x), static_cast<int>(y));
         float lx = 0;
         float ly = 0;
         SDL_RenderWindowToLogical(renderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
         return {lx, ly};
+    }
+
+    // A renderer made for the window maps mouse events to design pixels itself; one drawing on
+    // the window's surface does not, so they are mapped here.
+    Vec2 MousePoint(int x, int y) const
+    {
+        if (!onSurface) return {static_cast<float>(x), static_cast<float>(y)};
+        const auto [scale, offsetX, offsetY] = Fit();
+        return {(static_cast<float>(x) - offsetX) / scale, (static_cast<float>(y) - offsetY) / scale};
     }
 
     // Mouse and fingers become one primary pointer; a real touch screen also sends mouse events
@@ -76,12 +207,12 @@ struct SdlWindow::Impl {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             input.down = e.type == SDL_MOUSEBUTTONDOWN;
-            input.position = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            input.position = MousePoint(e.button.x, e.button.y);
             input.touchCount = input.down ? 1 : 0;
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            input.position = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            input.position = MousePoint(e.motion.x, e.motion.y);
             return false;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -133,6 +264,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     }
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
+    impl->pictures = config.pictures;
+    impl->font = config.font;
+    impl->onSurface = DrawWithoutGpu();
+    // Keeps OpenGL out of the process when drawing on the window's surface.
+    if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -141,16 +277,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        *error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Design pixels everywhere, letterboxed to the window; mouse events arrive in design pixels too.
-    SDL_RenderSetLogicalSize(impl->renderer, kDesignWidth, kDesignHeight);
-    impl->canvas = std::make_unique<SdlCanvas>(impl->renderer, config.pictures, config.font);
+    if (!impl->MakeRenderer(error)) return nullptr;
 
     // Sound is a bonus: without a device the app runs silent rather than stopping.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -188,6 +316,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         }
     } closeAudio{w};
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 lastDrawn = last;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     for (;;) {
         // While nothing moves, sleep until an event comes or the next due action, whichever is first.
@@ -197,13 +326,29 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             const double due = engine.scheduler().NextDue();
             double wait = kLongestIdleWait;
             if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
-            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000)) != 0;
+            // Rounded up, so that the frame after the wake-up finds the action due.
+            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
+        } else if (!dirty_ && !w.input.down) {
+            // Only animations move: the floating and pulsing clips are slow and read smoothly at
+            // this rate, which halves the drawing; a touch or a change is drawn at once.
+            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - lastDrawn) / ticksPerSecond;
+            const double wait = std::max(0.0, kAnimationFramePeriod - sinceDrawn);
+            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
         } else {
-            haveEvent = SDL_PollEvent(&e) != 0;
+            // Drawing at the display's rate; the window's own surface has no vertical sync to wait for.
+            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - lastDrawn) / ticksPerSecond;
+            const double wait = std::max(0.0, kFramePeriod - sinceDrawn);
+            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::floor(wait * 1000))) != 0;
         }
         for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
             if (e.type == SDL_QUIT) return;
-            if (e.type == SDL_WINDOWEVENT) dirty_ = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                dirty_ = true;
+                w.drawWhole = true;
+                // A new size brings a new surface to draw on.
+                std::string error;
+                if (w.onSurface && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !w.MakeRenderer(&error)) return;
+            }
             if (w.Handle(e)) {
                 // A press must reach the app in its own frame, so a quick tap is never lost.
                 break;
@@ -211,23 +356,29 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(static_cast<double>(now - last) / ticksPerSecond, kLongestFrame);
+        double elapsed = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
-        if (w.audio) SDL_LockAudioDevice(w.audio);
-        advanceClock(dt);
-        engine.Frame(dt, w.input);
-        if (w.audio) SDL_UnlockAudioDevice(w.audio);
-        if (!w.audio) {
-            // No sound card: players still move on with time, so sounds end when they should.
-            const int frames = static_cast<int>(dt * kMixRate);
-            w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
-            if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
-        }
+        do {
+            const double dt = std::min(elapsed, kLongestStep);
+            elapsed -= dt;
+            if (w.audio) SDL_LockAudioDevice(w.audio);
+            advanceClock(dt);
+            engine.Frame(dt, w.input);
+            if (w.audio) SDL_UnlockAudioDevice(w.audio);
+            if (!w.audio) {
+                // No sound card: players still move on with time, so sounds end when they should.
+                w.silentSamples += dt * kMixRate;
+                const int frames = static_cast<int>(w.silentSamples);
+                w.silentSamples -= frames;
+                w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
+                if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
+            }
+        } while (elapsed > 0);
 
         if (dirty_ || animating()) {
             dirty_ = false;
-            DrawScene(engine, *w.canvas);
-            SDL_RenderPresent(w.renderer);
+            w.Draw(engine);
+            lastDrawn = SDL_GetPerformanceCounter();
         }
     }
 }

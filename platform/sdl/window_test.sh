@@ -20,6 +20,27 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The app's clock keeps wall time while nothing moves: on the number cards, "1" is spoken 3.5 s
+# after the screen opens, and that much wall time must pass between the two trace lines.
+now() { date +%s.%N; }
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --prefs "$work/c.sqlite3" \
+  --scene Counting --trace "$work/clock.jsonl" 2>"$work/stderr" &
+app=$!
+opened="" spoken=""
+for _ in $(seq 1000); do
+  [ -z "$opened" ] && grep -q '"ev":"scene"' "$work/clock.jsonl" 2>/dev/null && opened=$(now)
+  [ -n "$opened" ] && grep -q '"ev":"sound","index":1,"name":"1"' "$work/clock.jsonl" && { spoken=$(now); break; }
+  sleep 0.01
+done
+kill -TERM "$app"; wait "$app"
+clock_failures=0
+if [ -z "$spoken" ]; then
+  echo "FAILED: the number cards never spoke their first card"; clock_failures=1
+else
+  awk -v a="$opened" -v b="$spoken" 'BEGIN { d = b - a; printf "wall time from the screen to its first word: %.2f s (due at 3.5 s)\n", d; exit !(d > 3.2 && d < 3.9) }' ||
+    { echo "FAILED: the app's clock does not keep wall time"; clock_failures=1; }
+fi
+
 # The parents' welcome panel covers the menu until it is dismissed once.
 echo "tap @MainMenuUIMngr.WelcomeParentsStart" | "$bin" --headless --content "$content" --prefs "$work/p.sqlite3" >/dev/null
 
@@ -44,7 +65,7 @@ kill -TERM "$app"
 wait "$app"
 status=$?
 
-failures=0
+failures=$clock_failures
 grep -q '"ev":"scene","name":"MainMenu"' "$work/trace.jsonl" || { echo "FAILED: the menu did not open"; failures=1; }
 grep -q '"key":"MusicPref","value":0' "$work/trace.jsonl" || { echo "FAILED: the click did not reach the switch"; failures=1; }
 [ "$status" -eq 0 ] || { echo "FAILED: the program ended with $status"; cat "$work/stderr"; failures=1; }

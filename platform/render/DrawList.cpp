@@ -1,0 +1,218 @@
+// Recording, comparing and replaying frames.
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace tt {
+
+namespace {
+
+// Filtering when pictures are scaled reaches a pixel or so past a picture's edge.
+constexpr float kBleed = 2;
+// Past this many separate rectangles, or this share of the screen, one redraw of their union is cheaper.
+constexpr std::size_t kMostRectangles = 8;
+constexpr float kMostShareOfScreen = 0.6f;
+
+std::size_t Mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+
+std::size_t Bits(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::size_t HashOf(const DrawRect& r) { return Mix(Mix(Mix(Bits(r.x), Bits(r.y)), Bits(r.w)), Bits(r.h)); }
+std::size_t HashOf(const Color& c) { return Mix(Mix(Mix(Bits(c.r), Bits(c.g)), Bits(c.b)), Bits(c.a)); }
+
+// The box a rectangle turned about its centre covers.
+DrawRect Turned(const DrawRect& r, float degrees)
+{
+    if (degrees == 0) return r;
+    const float radians = degrees * 3.14159265f / 180;
+    const float c = std::abs(std::cos(radians));
+    const float s = std::abs(std::sin(radians));
+    const float w = r.w * c + r.h * s;
+    const float h = r.w * s + r.h * c;
+    return {r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
+}
+
+DrawRect Grown(const DrawRect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+bool Overlap(const DrawRect& a, const DrawRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+DrawRect Union(const DrawRect& a, const DrawRect& b)
+{
+    const float x = std::min(a.x, b.x);
+    const float y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+std::optional<DrawRect> Within(const DrawRect& r, const DrawRect& screen)
+{
+    const float x0 = std::max(r.x, screen.x);
+    const float y0 = std::max(r.y, screen.y);
+    const float x1 = std::min(r.x + r.w, screen.x + screen.w);
+    const float y1 = std::min(r.y + r.h, screen.y + screen.h);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return DrawRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+DrawList::Command DrawList::Make(Kind kind, const DrawRect& bounds, std::size_t key)
+{
+    Command c;
+    c.kind = kind;
+    c.bounds = bounds;
+    c.key = key;
+    return c;
+}
+
+void DrawList::Clear(Color color)
+{
+    Command c = Make(Kind::Clear, {-1e9f, -1e9f, 2e9f, 2e9f}, Mix(1, HashOf(color)));
+    c.start = color;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill)
+{
+    std::size_t key = Mix(Mix(Mix(Mix(Mix(2, std::hash<std::string>{}(name)), HashOf(rect)), Bits(degrees)), Bits(opacity)), Bits(fill));
+    Command c = Make(Kind::Picture, Grown(Turned(rect, degrees), kBleed), key);
+    c.name = name;
+    c.rect = rect;
+    c.degrees = degrees;
+    c.opacity = opacity;
+    c.fill = fill;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
+                        float opacity)
+{
+    std::size_t key = Mix(Mix(Mix(Mix(3, std::hash<std::string>{}(text)), HashOf(rect)), Bits(degrees)), Bits(opacity));
+    key = Mix(Mix(Mix(key, Bits(style.size)), HashOf(style.color)), static_cast<std::size_t>(style.align));
+    // A label's lines may reach past its rectangle by a line's height above and below.
+    const DrawRect reach{rect.x, rect.y - style.size, rect.w, rect.h + 2 * style.size};
+    Command c = Make(Kind::Text, Grown(Turned(reach, degrees), kBleed), key);
+    c.name = text;
+    c.style = style;
+    c.rect = rect;
+    c.degrees = degrees;
+    c.opacity = opacity;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)
+{
+    std::size_t key = Mix(Mix(Mix(4, Bits(width)), HashOf(start)), HashOf(end));
+    DrawRect box{0, 0, 0, 0};
+    bool first = true;
+    for (const Vec2& p : points) {
+        key = Mix(Mix(key, Bits(p.x)), Bits(p.y));
+        box = first ? DrawRect{p.x, p.y, 0, 0} : Union(box, DrawRect{p.x, p.y, 0, 0});
+        first = false;
+    }
+    Command c = Make(Kind::Polyline, Grown(box, width / 2 + kBleed), key);
+    c.points = points;
+    c.width = width;
+    c.start = start;
+    c.end = end;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawMesh(const Mesh& triangles, bool opaque)
+{
+    std::size_t key = Mix(5, opaque);
+    for (const MeshVertex& v : triangles) {
+        key = Mix(Mix(Mix(key, Bits(v.position.x)), Bits(v.position.y)),
+                  static_cast<std::size_t>(v.r) << 24 | static_cast<std::size_t>(v.g) << 16 | static_cast<std::size_t>(v.b) << 8 | v.a);
+    }
+    const MeshBounds box = BoundsOf(triangles);
+    if (box.right < box.left) return;
+    Command c = Make(Kind::Triangles, Grown({box.left, box.top, box.right - box.left, box.bottom - box.top}, kBleed), key);
+    c.mesh = triangles;
+    c.opaque = opaque;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
+{
+    std::size_t hash = Mix(6, reinterpret_cast<std::uintptr_t>(key));
+    std::optional<DrawRect> box;
+    for (const LayerMesh& mesh : meshes) {
+        hash = Mix(Mix(hash, mesh.id), mesh.revision);
+        const MeshBounds& b = mesh.bounds;
+        if (b.right < b.left) continue;
+        const DrawRect r{b.left, b.top, b.right - b.left, b.bottom - b.top};
+        box = box ? Union(*box, r) : r;
+    }
+    if (!box) return;
+    Command c = Make(Kind::TriangleLayer, Grown(*box, kBleed), hash);
+    c.layer = key;
+    c.layerMeshes = meshes;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
+{
+    for (const Command& c : commands_) {
+        if (clip && !Overlap(c.bounds, *clip)) continue;
+        switch (c.kind) {
+        case Kind::Clear: canvas.Clear(c.start); break;
+        case Kind::Picture: canvas.DrawPicture(c.name, c.rect, c.degrees, c.opacity, c.fill); break;
+        case Kind::Text: canvas.DrawText(c.name, c.style, c.rect, c.degrees, c.opacity); break;
+        case Kind::Polyline: canvas.DrawPolyline(c.points, c.width, c.start, c.end); break;
+        case Kind::Triangles: canvas.DrawMesh(c.mesh, c.opaque); break;
+        case Kind::TriangleLayer: canvas.DrawMeshLayer(c.layer, c.layerMeshes); break;
+        }
+    }
+}
+
+std::vector<DrawRect> DrawList::Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen)
+{
+    // Command by command in drawing order: where two differ, both what was and what is are redrawn.
+    std::vector<DrawRect> changed;
+    const std::size_t count = std::max(previous.commands_.size(), next.commands_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Command* was = i < previous.commands_.size() ? &previous.commands_[i] : nullptr;
+        const Command* now = i < next.commands_.size() ? &next.commands_[i] : nullptr;
+        if (was && now && was->kind == now->kind && was->key == now->key) continue;
+        for (const Command* c : {was, now}) {
+            if (!c) continue;
+            if (auto part = Within(c->bounds, screen)) changed.push_back(*part);
+        }
+    }
+    // Overlapping rectangles become one, until none overlap.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < changed.size() && !merged; ++a) {
+            for (std::size_t b = a + 1; b < changed.size(); ++b) {
+                if (!Overlap(changed[a], changed[b])) continue;
+                changed[a] = Union(changed[a], changed[b]);
+                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+                break;
+            }
+        }
+    }
+    float area = 0;
+    for (const DrawRect& r : changed) area += r.w * r.h;
+    if (changed.size() > kMostRectangles || area > kMostShareOfScreen * screen.w * screen.h) {
+        DrawRect all = changed.front();
+        for (const DrawRect& r : changed) all = Union(all, r);
+        return {all};
+    }
+    return changed;
+}
+
+}  // namespace tt

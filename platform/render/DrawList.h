@@ -1,0 +1,63 @@
+// A frame as a list of drawing commands: recorded from the scene drawer, compared with the last
+// frame's to find where the screen changed, and replayed onto a real canvas there only.
+#pragma once
+
+#include "platform/render/Canvas.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class DrawList final : public Canvas {
+public:
+    void Clear(Color color) override;
+    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) override;
+    void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
+                  float opacity) override;
+    void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    void DrawMesh(const Mesh& triangles, bool opaque) override;
+    void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
+
+    void Reset() { commands_.clear(); }
+    std::size_t size() const { return commands_.size(); }
+
+    // Draws every command that reaches into `clip` (every command when `clip` is null).
+    void ReplayOnto(Canvas& canvas, const DrawRect* clip) const;
+
+    // The regions of the screen where `next` draws anything other than `previous` did, merged into
+    // a few rectangles; none when the frames are the same. `screen` bounds them all.
+    static std::vector<DrawRect> Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen);
+
+private:
+    enum class Kind { Clear, Picture, Text, Polyline, Triangles, TriangleLayer };
+    struct Command {
+        Kind kind = Kind::Clear;
+        // Where the command can leave pixels, in design pixels.
+        DrawRect bounds;
+        // Equal for two commands that draw the same pixels.
+        std::size_t key = 0;
+        std::string name;
+        TextStyle style;
+        DrawRect rect;
+        float degrees = 0;
+        float opacity = 1;
+        float fill = 1;
+        std::vector<Vec2> points;
+        float width = 0;
+        Color start;
+        Color end;
+        // A mesh is kept as it was; a layer's meshes are only pointed at: they outlive the frame's replay.
+        Mesh mesh;
+        bool opaque = true;
+        const void* layer = nullptr;
+        std::vector<LayerMesh> layerMeshes;
+    };
+
+    static Command Make(Kind kind, const DrawRect& bounds, std::size_t key);
+
+    std::vector<Command> commands_;
+};
+
+}  // namespace tt

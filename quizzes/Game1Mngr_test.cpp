@@ -1,0 +1,392 @@
+// The balloon game, driven through the frame loop with a seeded source.
+#include "app/AllBehaviours.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/headless/TestApp.h"
+#include "quizzes/Game1Mngr.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tt {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kIntro = 3;
+constexpr double kShortBlock = 1.5;
+
+int StartX(int balloon) { return 110 + 190 * (balloon - 1); }
+
+struct Seen {
+    std::string ev;
+    nlohmann::json fields;
+    double at;  // seconds since the run began
+};
+
+class Game1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterAllBehaviours(registry);
+        content.Clip("word", 0.3);
+        std::vector<std::string> names = {"blink", "Game1Intro"};
+        std::string pictures;
+        for (int n = 1; n <= 10; ++n) {
+            names.push_back(std::to_string(n));
+            content.Picture("n" + std::to_string(n));
+            pictures += (n > 1 ? "," : "") + std::string("\"n") + std::to_string(n) + "\"";
+        }
+        for (int n = 1; n <= 5; ++n) names.push_back("RightAnswer_NextQuestion" + std::to_string(n));
+        for (int n = 1; n <= 4; ++n) names.push_back("WrongAnswer" + std::to_string(n));
+        std::string sounds = "[";
+        for (const std::string& name : names) {
+            sounds += (sounds.size() > 1 ? "," : "") + std::string(R"({"name": ")") + name +
+                      R"(", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
+        }
+        content.File("sounds.json", sounds + "]");
+        const std::string sway = R"({"loop": true, "tracks": {"position": [[0, 0, 0], [1, 0, -20], [2, 0, 0]]}})";
+        content.File("clips.json", R"({
+            "FloatingBaloon1": )" + sway + R"(, "FloatingBaloon2": )" + sway + R"(,
+            "FloatingBaloon3": )" + sway + R"(, "FloatingBaloon4": )" + sway + R"(,
+            "RisingBaloon": {"tracks": {"position": [[0, 0, 0], [1.3, 0, -1300]], "opacity": [[0, 1], [1.3, 0]]}},
+            "Baloon_WrongAnswer": {"tracks": {"position": [[0, 0, 0], [0.25, 30, 0], [0.5, 0, 0]]}},
+            "LetterSelectAnimation 2": {"tracks": {"scale": [[0, 1], [0.3, 1]]}},
+            "AlbhabetSongButtonAnimation": {"loop": true, "tracks": {"scale": [[0, 1], [0.4, 1.2], [0.8, 1]]}},
+            "RightBird": {"tracks": {"position": [[0, 0, 0], [2, -600, 0]]}},
+            "LeftBird": {"tracks": {"position": [[0, 0, 0], [2, 600, 0]]}}})");
+        std::string balloons;
+        std::string fields;
+        for (int b = 1; b <= 10; ++b) {
+            const std::string n = std::to_string(b);
+            // Each balloon in a column of its own, so that one rising away never passes over another.
+            const int x = StartX(b);
+            const int y = b % 2 ? 400 : 800;
+            balloons += R"({"name": "Balloon)" + n + R"(", "position": [)" + std::to_string(x) + "," + std::to_string(y) +
+                        R"(], "size": [180, 260], "picture": "n1",
+                "clips": ["FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3", "FloatingBaloon4", "RisingBaloon",
+                          "Baloon_WrongAnswer", "LetterSelectAnimation 2"],
+                "button": [{"target": "Game", "action": "Game1Mngr.CheckOption)" + n + R"("}],
+                "children": [{"name": "Number)" + n + R"(", "size": [120, 120], "picture": "n1",
+                              "clips": ["AlbhabetSongButtonAnimation"]}]},)";
+            fields += R"("Frame)" + n + R"(": "Balloon)" + n + R"(", "baloon)" + n + R"(NumberObject": "Number)" + n + R"(",)";
+        }
+        content.Scene("Game1", R"({"objects": [
+            {"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]},
+            )" + balloons + R"(
+            {"name": "RightBird", "position": [1800, 100], "size": [100, 100], "picture": "n1", "clips": ["RightBird"]},
+            {"name": "LeftBird", "position": [120, 100], "size": [100, 100], "picture": "n1", "clips": ["LeftBird"]},
+            {"name": "Cover", "position": [960, 540], "size": [1920, 1080], "picture": "n1"},
+            {"name": "UIMngr", "components": [{"type": "UIManager_v2", "fields": {"initiationCover": "Cover"}}]},
+            {"name": "Game", "components": [{"type": "Game1Mngr", "fields": {)" + fields + R"(
+                "rightBird": "RightBird", "leftBird": "LeftBird", "numberImages": [)" + pictures + R"(]}}]}]})");
+    }
+
+    void Launch(std::uint64_t seed)
+    {
+        app.reset();
+        app = std::make_unique<TestApp>(content.root(), registry, seed);
+        seen.clear();
+        ASSERT_TRUE(app->Start("Game1"));
+    }
+    // Launched, past the intro's cover, with nothing recorded yet.
+    void LaunchAndWait(std::uint64_t seed)
+    {
+        Launch(seed);
+        Run(kIntro + 0.1);
+        app->events().events.clear();
+        seen.clear();
+    }
+    Game1Mngr& game() { return *app->engine().Find("Game")->Find<Game1Mngr>(); }
+    GameObject& Object(const std::string& name) { return *app->engine().Find(name); }
+    bool CoverUp() { return Object("Cover").activeSelf(); }
+
+    // The balloon that a child sees carrying `number`, by its picture.
+    int BalloonWith(int number)
+    {
+        for (int b = 1; b <= 10; ++b) {
+            if (Object("Number" + std::to_string(b)).picture() == "n" + std::to_string(number)) return b;
+        }
+        ADD_FAILURE() << "no balloon shows " << number;
+        return 1;
+    }
+    void Tap(int balloon)
+    {
+        app->events().events.clear();
+        ASSERT_EQ(app->Do("tap Balloon" + std::to_string(balloon)), "ok");
+        Collect();
+    }
+    // Runs frame by frame, keeping every event with its time.
+    void Run(double seconds)
+    {
+        for (long f = 0; f < std::lround(seconds / kFrame); ++f) {
+            app->events().events.clear();
+            app->RunFor(kFrame);
+            Collect();
+        }
+    }
+    void Collect()
+    {
+        for (const auto& event : app->events().events) seen.push_back({event.name, event.fields, app->engine().time()});
+    }
+    std::vector<Seen> All(const std::string& ev) const
+    {
+        std::vector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.ev == ev) out.push_back(s);
+        return out;
+    }
+    std::vector<std::string> Sounds() const
+    {
+        std::vector<std::string> out;
+        for (const Seen& s : All("sound")) out.push_back(s.fields["name"]);
+        return out;
+    }
+    bool Played(const std::string& object, const std::string& clip) const
+    {
+        for (const Seen& s : All("anim"))
+            if (s.fields["object"] == object && s.fields["clip"] == clip) return true;
+        return false;
+    }
+    // Pops the ten balloons in counting order, each once the previous block has lifted.
+    void PlayWholeGame()
+    {
+        for (int k = 1; k <= 10; ++k) {
+            Tap(BalloonWith(k));
+            Run(k < 10 ? kShortBlock : 6.1);
+        }
+    }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    std::unique_ptr<TestApp> app;
+    std::vector<Seen> seen;
+};
+
+TEST_F(Game1Test, EachGameShowsOneToTenOnceWithTheHintOnOneOnly)
+{
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Launch(seed);
+        Collect();
+        std::set<int> carried;
+        std::set<std::string> shown;
+        for (int b = 1; b <= 10; ++b) shown.insert(Object("Number" + std::to_string(b)).picture());
+        for (int n = 1; n <= 10; ++n) carried.insert(game().numbers[static_cast<std::size_t>(n - 1)]);
+        EXPECT_EQ(shown.size(), 10u) << "seed " << seed << ": a number shown twice";
+        EXPECT_EQ(carried, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(game().killOrder, 1);
+        const auto hints = All("anim");
+        int pulses = 0;
+        for (const Seen& s : hints) pulses += s.fields["clip"] == "AlbhabetSongButtonAnimation";
+        EXPECT_EQ(pulses, 1) << "seed " << seed;
+        EXPECT_TRUE(Played("Number" + std::to_string(BalloonWith(1)), "AlbhabetSongButtonAnimation")) << "seed " << seed;
+    }
+}
+
+TEST_F(Game1Test, TheTenBalloonsShareFourFloatingClipsInTheirOrder)
+{
+    Launch(5);
+    Collect();
+    const int clipOf[] = {1, 2, 3, 4, 3, 2, 1, 2, 3, 1};
+    for (int b = 1; b <= 10; ++b) {
+        EXPECT_TRUE(Played("Balloon" + std::to_string(b), "FloatingBaloon" + std::to_string(clipOf[b - 1]))) << "balloon " << b;
+    }
+}
+
+TEST_F(Game1Test, ARightTapSpeaksTheNumberStopsTheHintAndRisesASecondLater)
+{
+    LaunchAndWait(3);
+    const int one = BalloonWith(1);
+    Tap(one);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"1"});
+    EXPECT_TRUE(Played("Balloon" + std::to_string(one), "LetterSelectAnimation 2"));
+    ASSERT_FALSE(All("anim.stop").empty()) << "the hint goes on pulsing";
+    EXPECT_EQ(All("anim.stop")[0].fields["clip"], "AlbhabetSongButtonAnimation");
+    const GameObject& number = Object("Number" + std::to_string(one));
+    EXPECT_EQ(number.scale.x, 1);
+    EXPECT_EQ(number.pose(), Pose{}) << "the hinted number is left at its own size";
+    EXPECT_EQ(game().killOrder, 2);
+    EXPECT_TRUE(CoverUp()) << "the Right_Short block";
+    const double tapped = app->engine().time();
+    Run(kShortBlock + kFrame);
+    EXPECT_FALSE(CoverUp()) << "the block lasts 1.5 s";
+    const auto rose = All("sound");
+    ASSERT_EQ(rose.size(), 2u);
+    EXPECT_EQ(rose[1].fields["name"], "blink");
+    EXPECT_NEAR(rose[1].at - tapped, 1, kFrame + 1e-6);
+    EXPECT_TRUE(Played("Balloon" + std::to_string(one), "RisingBaloon"));
+}
+
+TEST_F(Game1Test, WrongTapsShakeFloatAgainAndLeaveTheCountWhereItWas)
+{
+    struct Case {
+        const char* situation;
+        int popFirst;  // right taps before the wrong one
+        int wrongNumber;
+    };
+    const Case cases[] = {
+        {"2 while 1 still floats", 0, 2},
+        {"10 while 1 still floats", 0, 10},
+        {"5 when 3 is next", 2, 5},
+    };
+    for (const Case& c : cases) {
+        LaunchAndWait(11);
+        for (int k = 1; k <= c.popFirst; ++k) {
+            Tap(BalloonWith(k));
+            Run(kShortBlock);
+        }
+        seen.clear();
+        const int balloon = BalloonWith(c.wrongNumber);
+        const std::string name = "Balloon" + std::to_string(balloon);
+        Tap(balloon);
+        EXPECT_TRUE(Played(name, "Baloon_WrongAnswer")) << c.situation;
+        EXPECT_EQ(game().killOrder, c.popFirst + 1) << c.situation;
+        ASSERT_EQ(Sounds().size(), 1u) << c.situation;
+        EXPECT_EQ(Sounds()[0].rfind("WrongAnswer", 0), 0u) << c.situation << ": heard " << Sounds()[0];
+        EXPECT_TRUE(CoverUp()) << c.situation;
+        const int clipOf[] = {1, 2, 3, 4, 3, 2, 1, 2, 3, 1};
+        const std::string floating = "FloatingBaloon" + std::to_string(clipOf[balloon - 1]);
+        Run(0.5 - kFrame);
+        EXPECT_FALSE(Played(name, floating)) << c.situation << ": floats again too soon";
+        Run(kFrame);
+        EXPECT_TRUE(Played(name, floating)) << c.situation << ": floats again after 0.5 s";
+        Run(1);
+        EXPECT_FALSE(CoverUp()) << c.situation << ": the Wrong block lasts 1.5 s";
+    }
+}
+
+TEST_F(Game1Test, APoppedBalloonTappedAgainIsWrongAndStaysAway)
+{
+    LaunchAndWait(4);
+    const int one = BalloonWith(1);
+    Tap(one);
+    Run(kShortBlock);
+    seen.clear();
+    Tap(one);
+    Run(1);
+    ASSERT_EQ(Sounds().size(), 1u);
+    EXPECT_EQ(Sounds()[0].rfind("WrongAnswer", 0), 0u);
+    EXPECT_EQ(game().killOrder, 2);
+    EXPECT_TRUE(All("anim").empty()) << "the popped balloon came back into the sky";
+}
+
+TEST_F(Game1Test, TheKthRightTapSpeaksKAndTheTenthEndsTheGameWithRightAndANewGameSixSecondsLater)
+{
+    LaunchAndWait(8);
+    for (int k = 1; k <= 9; ++k) {
+        seen.clear();
+        Tap(BalloonWith(k));
+        EXPECT_EQ(Sounds(), std::vector<std::string>{std::to_string(k)}) << "right tap " << k;
+        Run(kShortBlock);
+    }
+    seen.clear();
+    Tap(BalloonWith(10));
+    EXPECT_EQ(Sounds().front(), "10");
+    EXPECT_EQ(game().killOrder, 11);
+    const double tapped = app->engine().time();
+    Run(4 - kFrame);
+    EXPECT_TRUE(CoverUp()) << "the Right block lasts 4 s, not 1.5";
+    Run(2 * kFrame);
+    EXPECT_FALSE(CoverUp());
+    // Between the end and the next game every tap is wrong.
+    Tap(BalloonWith(4));
+    EXPECT_EQ(Sounds().back().rfind("WrongAnswer", 0), 0u);
+    EXPECT_EQ(game().killOrder, 11);
+    Run(6 - (app->engine().time() - tapped) - kFrame);
+    EXPECT_EQ(game().killOrder, 11) << "the new game came before 6 s";
+    Run(kFrame);
+    EXPECT_EQ(game().killOrder, 1) << "no new game at 6 s";
+    const auto praise = std::find_if(seen.begin(), seen.end(), [](const Seen& s) {
+        return s.ev == "sound" && s.fields["name"].get<std::string>().rfind("RightAnswer_NextQuestion", 0) == 0;
+    });
+    ASSERT_NE(praise, seen.end());
+    EXPECT_NEAR(praise->at - tapped, 1.5, kFrame + 1e-6);
+    for (int b = 1; b <= 10; ++b) {
+        const GameObject& balloon = Object("Balloon" + std::to_string(b));
+        EXPECT_EQ(balloon.localPosition.x, StartX(b)) << "balloon " << b << " is back in its place";
+        EXPECT_EQ(balloon.localPosition.y, b % 2 ? 400 : 800) << "balloon " << b << " is back in its place";
+    }
+    EXPECT_TRUE(Played("Number" + std::to_string(BalloonWith(1)), "AlbhabetSongButtonAnimation")) << "the new 1 pulses";
+}
+
+TEST_F(Game1Test, BirdsTakeTurnsFromTheRightAndNoSoundComesTwiceInARow)
+{
+    LaunchAndWait(21);
+    std::vector<std::string> birds;
+    std::vector<std::string> praise;
+    std::vector<std::string> wrong;
+    for (int gameNumber = 1; gameNumber <= 3; ++gameNumber) {
+        // Two wrong taps on every game, each after the block has lifted.
+        for (int w = 0; w < 2; ++w) {
+            Tap(BalloonWith(10));
+            Run(kShortBlock);
+        }
+        PlayWholeGame();
+    }
+    for (const Seen& s : seen) {
+        if (s.ev == "anim" && (s.fields["clip"] == "RightBird" || s.fields["clip"] == "LeftBird")) {
+            birds.push_back(s.fields["object"].get<std::string>() + " " + s.fields["clip"].get<std::string>());
+        }
+        if (s.ev != "sound") continue;
+        const std::string name = s.fields["name"];
+        if (name.rfind("RightAnswer_NextQuestion", 0) == 0) praise.push_back(name);
+        if (name.rfind("WrongAnswer", 0) == 0) wrong.push_back(name);
+    }
+    EXPECT_EQ(birds, (std::vector<std::string>{"RightBird RightBird", "LeftBird LeftBird", "RightBird RightBird"}));
+    ASSERT_EQ(praise.size(), 3u);
+    ASSERT_EQ(wrong.size(), 6u);
+    for (std::size_t k = 1; k < praise.size(); ++k) EXPECT_NE(praise[k], praise[k - 1]) << "praise " << k;
+    for (std::size_t k = 1; k < wrong.size(); ++k) EXPECT_NE(wrong[k], wrong[k - 1]) << "wrong sound " << k;
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+struct Box {
+    float left, top, right, bottom;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+Box BoxOf(GameObject& object, float lift = 0)
+{
+    const Vec3 at = object.WorldPosition();
+    const float w = object.size.x * object.scale.x;
+    const float h = object.size.y * object.scale.y;
+    return {at.x - w / 2, at.y - h / 2 - lift, at.x + w / 2, at.y + h / 2};
+}
+
+TEST(Game1ScreenTest, TenBigBalloonsFillTheSkyApartFromEachOtherAndTheControls)
+{
+    BehaviourRegistry registry;
+    RegisterAllBehaviours(registry);
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    TestApp app(dir ? dir : "content", registry);
+    ASSERT_TRUE(app.Start("Game1")) << app.LogText();
+    Engine& engine = app.engine();
+    // The highest a floating balloon sways above its place.
+    constexpr float kSway = 45;
+    std::vector<Box> balloons;
+    for (int b = 1; b <= 10; ++b) {
+        GameObject* balloon = engine.Find("Balloon" + std::to_string(b));
+        ASSERT_NE(balloon, nullptr) << b;
+        const Box box = BoxOf(*balloon, kSway);
+        EXPECT_GE(box.right - box.left, 160) << "balloon " << b << " is too small a target";
+        EXPECT_GE(box.bottom - box.top - kSway, 160) << "balloon " << b << " is too small a target";
+        EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << "balloon " << b << " leaves the screen";
+        for (std::size_t other = 0; other < balloons.size(); ++other) {
+            // A balloon rising away passes straight up: one above another would take its taps.
+            const bool sameColumn = box.left < balloons[other].right && balloons[other].left < box.right;
+            EXPECT_FALSE(sameColumn) << "balloons " << other + 1 << " and " << b << " share a column";
+        }
+        for (const char* control : {"HomeButton", "MusicButton", "RightBird", "LeftBird"}) {
+            EXPECT_FALSE(box.Overlaps(BoxOf(*engine.Find(control)))) << "balloon " << b << " covers " << control;
+        }
+        balloons.push_back(box);
+    }
+}
+
+}  // namespace
+}  // namespace tt
