@@ -61,15 +61,6 @@ void Trail::Changed(double now)
     ++revision_;
 }
 
-void Trail::Clear()
-{
-    hasLast_ = false;
-    if (points_.empty()) return;
-    points_.clear();
-    born_.clear();
-    Changed(changedAt_);
-}
-
 void Trail::SetColors(Color start, Color end) { colors = {start, end}; }
 
 bool Trail::Opaque() const

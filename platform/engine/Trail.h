@@ -31,8 +31,6 @@ public:
 
     // Called once a frame with where the object is now (design pixels) and the app's time.
     void Follow(Vec2 at, double now);
-    // Forgets every point: the trail starts afresh from wherever the object is next seen.
-    void Clear();
 
     // Head colour first, tail colour last; the stops in between go.
     void SetColors(Color start, Color end);
