@@ -15,6 +15,9 @@ namespace {
 // A stroke left alone this long is finished: it goes into its parent's kept layer, so that a
 // screen full of strokes costs one picture a frame and not every stroke again.
 constexpr double kSettled = 1.0;
+// Finished strokes are kept in two layers: the older ones in whole groups of this many, the rest
+// in the second. Undo then draws at most a group again, and the older layer once every group.
+constexpr std::size_t kLayerGroup = 8;
 
 // Where a parent has put its children: position, scale, turn and opacity, all inherited.
 struct Placement {
@@ -24,21 +27,28 @@ struct Placement {
     float opacity = 1;
 };
 
-// The parent's first children that are finished strokes and nothing else; how many children that is.
+// The parent's first children that are finished strokes and nothing else; how many children that
+// is. The newest shown child is left out: a finger may still be drawing it after a pause, and undo
+// takes it back first, and either would make the layer be drawn again from empty.
 std::size_t SettledStrokes(const GameObject& parent, double now, std::vector<LayerMesh>& meshes)
 {
-    std::size_t taken = 0;
-    for (const auto& child : parent.children()) {
-        const GameObject& c = *child;
-        const bool unseen = !c.activeSelf() || c.pendingDestroy;
-        if (!unseen) {
-            const Trail* trail = c.trail();
-            const bool strokeOnly = trail && !c.hasRect && !c.hasPicture() && !c.hasText() && c.children().empty() && !c.animator();
-            if (!strokeOnly || !trail->StillSince(now, kSettled)) break;
-            const Mesh& triangles = trail->Triangles();
-            if (!triangles.empty()) meshes.push_back({&triangles, trail->Bounds(), trail->Opaque(), trail->serial(), trail->revision()});
+    const auto& children = parent.children();
+    std::size_t newest = children.size();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (children[i]->activeSelf() && !children[i]->pendingDestroy) {
+            newest = i;
+            break;
         }
-        ++taken;
+    }
+    std::size_t taken = 0;
+    for (; taken < newest; ++taken) {
+        const GameObject& c = *children[taken];
+        if (!c.activeSelf() || c.pendingDestroy) continue;
+        const Trail* trail = c.trail();
+        const bool strokeOnly = trail && !c.hasRect && !c.hasPicture() && !c.hasText() && c.children().empty() && !c.animator();
+        if (!strokeOnly || !trail->StillSince(now, kSettled)) break;
+        const Mesh& triangles = trail->Triangles();
+        if (!triangles.empty()) meshes.push_back({&triangles, trail->Bounds(), trail->Opaque(), trail->serial(), trail->revision()});
     }
     return taken;
 }
@@ -74,7 +84,9 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     }
     std::vector<LayerMesh> kept;
     const std::size_t first = SettledStrokes(object, now, kept);
-    if (!kept.empty()) canvas.DrawMeshLayer(object.anchor().get(), kept);
+    const auto split = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / kLayerGroup * kLayerGroup);
+    if (split != kept.begin()) canvas.DrawMeshLayer(object.anchor().get(), {kept.begin(), split});
+    if (split != kept.end()) canvas.DrawMeshLayer(&object, {split, kept.end()});
     for (std::size_t i = first; i < object.children().size(); ++i) DrawObject(*object.children()[i], here, canvas, now);
 }
 
