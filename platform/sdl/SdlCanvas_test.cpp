@@ -101,6 +101,51 @@ TEST_F(StrokeLayerTest, KeptStrokesLookAsDrawnAfreshAndFollowUndoAndGrowth)
     EXPECT_TRUE(Frame() == grown) << "kept again, B looks different";
 }
 
+TEST(StrokeLayers, ManyStrokesUndoneOneByOneLookAsDrawnAfresh)
+{
+    constexpr int kStrokes = 19;
+    std::string strokes;
+    for (int n = 1; n <= kStrokes; ++n) {
+        strokes += std::string(n > 1 ? "," : "") + R"({"name": "S)" + std::to_string(n) + R"(", "position": [-7, )" +
+                   std::to_string(4.5 - 0.5 * n) + R"(], "trail": {"width": 16, "colors": ["#)" +
+                   (n % 3 == 0 ? "ff2020" : n % 3 == 1 ? "20a020" : "2020ff") + R"(", "#ffcc00"]}})";
+    }
+    BehaviourRegistry registry;
+    TestContent content;
+    content.Scene("Paint", R"({"objects": [{"name": "Strokes", "children": [)" + strokes + "]}]}");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("Paint"));
+    for (int n = 1; n <= kStrokes; ++n) {
+        GameObject& s = *app.engine().Find("S" + std::to_string(n));
+        for (int i = 0; i <= 10; ++i) {
+            s.localPosition = {-7 + 1.4f * static_cast<float>(i), s.localPosition.y + (i % 2 ? 0.2f : -0.2f), 0};
+            app.RunFor(1.0 / 60);
+        }
+    }
+    app.RunFor(2);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    const auto frame = [&](SdlCanvas& canvas) {
+        DrawScene(app.engine(), canvas);
+        SDL_RenderPresent(renderer);
+        const auto* pixels = static_cast<const std::uint32_t*>(surface->pixels);
+        return std::vector<std::uint32_t>(pixels, pixels + 1920 * 1080);
+    };
+    {
+        SdlCanvas kept(renderer, content.root() / "pictures", "");
+        frame(kept);
+        for (int n = kStrokes; n >= 1; --n) {
+            app.engine().Destroy(*app.engine().Find("S" + std::to_string(n)));
+            app.RunFor(0.05);
+            const std::vector<std::uint32_t> shown = frame(kept);
+            SdlCanvas afresh(renderer, content.root() / "pictures", "");
+            EXPECT_TRUE(shown == frame(afresh)) << "after taking back S" << n << " the kept layers show something else";
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(StrokeLayerTest, ARecordedFrameReplaysToTheSamePixels)
 {
     Stroke("A", 2, -6, 6);
