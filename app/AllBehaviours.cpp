@@ -16,6 +16,8 @@
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
 #include "typing/TypeMngr.h"
+#include "tracing/DrawManager.h"
+#include "tracing/FingerTracing.h"
 
 namespace tt {
 
@@ -35,6 +37,8 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<TypeMngr>();
+    registry.Add<DrawManager>();
+    registry.Add<FingerTracing>();
 }
 
 }  // namespace tt

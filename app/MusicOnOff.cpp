@@ -17,7 +17,7 @@ namespace {
 
 // The song the switch pauses and plays on each screen. Every screen whose song the list holds is
 // here, so that the switch's picture always says whether music is heard.
-constexpr std::array<std::pair<const char*, const char*>, 9> kSongs = {{
+constexpr std::array<std::pair<const char*, const char*>, 10> kSongs = {{
     {"MainMenu", "ThemeSong"},
     {"Quiz1", "Quiz1Song"},
     {"Quiz2", "Quiz2Song"},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<const char*, const char*>, 9> kSongs = {{
     {"CountingWithFingers", "CountingWithFingersSong"},
     {"Numbers", "NumbersSong"},
     {"Type", "TypeSong"},
+    {"Game2", "Game2Song"},
 }};
 
 }  // namespace

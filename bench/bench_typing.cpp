@@ -12,6 +12,7 @@
 #include "platform/sdl/FontMeasure.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/LocalAnalyticsService.h"
+#include "platform/services/LocalReviewService.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/services/RecordingLinkOpener.h"
@@ -45,6 +46,7 @@ struct TypingBoard {
     std::unique_ptr<ContentLibrary> content;
     std::unique_ptr<LinkBook> linkBook;
     LocalAnalyticsService analytics{events, false};
+    LocalReviewService review{clock, events};
     FontMeasure font{kFont};
     MeasuredTextLayouter layouter{[this](const std::string& text, int size) { return font.Width(text, size); }};
     std::unique_ptr<Engine> engine;
@@ -55,7 +57,7 @@ struct TypingBoard {
         content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);
         engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, mixer, events, Display{}}, *content);
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}}, *content);
         engine->SetTextLayouter(&layouter);
         engine->Start("Type");
         for (int frame = 0; frame < 180; ++frame) engine->Frame(1.0 / 60, {});

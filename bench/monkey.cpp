@@ -20,6 +20,7 @@
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
 #include "typing/TypeMngr.h"
+#include "tracing/DrawManager.h"
 
 #include <sys/resource.h>
 
@@ -224,6 +225,17 @@ private:
             if (reader.isReadingNumbers != engine.scheduler().IsPending(reader, "ReadNext")) {
                 return "a read-through runs without its steps, or steps run without a read-through";
             }
+        }
+        if (GameObject* object = engine.Find("Painter")) {
+            // Every stroke is a copy named by its number, and undo keeps names and count in step.
+            const DrawManager& painter = *object->Find<DrawManager>();
+            int strokes = 0;
+            for (const auto& child : object->children()) {
+                if (child->pendingDestroy) continue;
+                ++strokes;
+                if (child->name() != "Line" + std::to_string(strokes)) return "the strokes are not Line1 to Line" + std::to_string(painter.lineCount);
+            }
+            if (strokes != painter.lineCount) return "the stroke count is not the number of strokes";
         }
         if (GameObject* object = engine.Find("GameMngr")) {
             if (std::string broken = CheckBalloonGame(engine, *object->Find<Game1Mngr>()); !broken.empty()) return broken;

@@ -4,12 +4,14 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/CopyTree.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/engine/TextLayouter.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
 
@@ -79,11 +81,13 @@ void Engine::Frame(double dt, const PointerInput& input)
     scheduler_.RunDue(time_);
     routines_.Resume();
     AdvanceAnimations(dt);
+    FollowTrails();
     EndFrame();
 }
 
 void Engine::DeliverPointer(const PointerInput& input)
 {
+    pointer_.firstTouchPhase = FirstTouchPhase(pointer_, input);
     pointer_.wentDown = input.down && !pointer_.isDown;
     pointer_.wentUp = !input.down && pointer_.isDown;
     pointer_.isDown = input.down;
@@ -219,12 +223,25 @@ void Engine::AdvanceAnimations(double dt)
     }
 }
 
+void Engine::FollowTrails()
+{
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (!object.trail() || object.pendingDestroy || !object.activeInHierarchy()) return;
+            const Vec3 at = object.WorldPosition();
+            object.trail()->Follow(object.InInterface() ? Vec2{at.x, at.y} : Camera{}.WorldToScreen(at), time_);
+        });
+    }
+}
+
 bool Engine::Animating() const
 {
     bool moving = false;
     for (GameObject* root : Roots()) {
         Walk(*root, [&](GameObject& object) {
-            if (!moving && object.animator() && object.animator()->animating() && object.activeInHierarchy()) moving = true;
+            if (moving || !object.activeInHierarchy()) return;
+            if (object.animator() && object.animator()->animating()) moving = true;
+            if (object.trail() && object.trail()->Changing()) moving = true;
         });
     }
     return moving;

@@ -82,6 +82,8 @@ private:
     void RunStartSteps();
     void RunFrameSteps();
     void AdvanceAnimations(double dt);
+    // Every shown trail takes where its object is now, once animations have moved it.
+    void FollowTrails();
     void EndFrame();
     bool SwitchScene(const std::string& sceneName);
     void Adopt(GameObject& object);

@@ -7,6 +7,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/TextLayouter.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
 
 #include <algorithm>
@@ -207,6 +208,20 @@ Behaviour* GameObject::FindBehaviour(const std::string& className) const
         if (behaviour->Info().name == className) return behaviour.get();
     }
     return nullptr;
+}
+
+Trail& GameObject::SetTrail(std::unique_ptr<Trail> trail)
+{
+    trail_ = std::move(trail);
+    return *trail_;
+}
+
+bool GameObject::InInterface() const
+{
+    for (const GameObject* object = this; object; object = object->parent_) {
+        if (object->hasRect) return true;
+    }
+    return false;
 }
 
 AudioSource& GameObject::AddAudioSource(std::unique_ptr<AudioSource> source)

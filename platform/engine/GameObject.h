@@ -22,6 +22,7 @@ class Button;
 class EventSink;
 class Polyline;
 class TextLayouter;
+class Trail;
 
 class GameObject {
 public:
@@ -95,6 +96,12 @@ public:
     Polyline* polyline() const { return polyline_.get(); }
     Polyline& AddPolyline();
     void SetPolyline(std::unique_ptr<Polyline> polyline);
+    // Trail component, where the object leaves a ribbon behind as it moves.
+    Trail* trail() const { return trail_.get(); }
+    Trail& SetTrail(std::unique_ptr<Trail> trail);
+    // Whether the object is placed in design pixels, as an interface element or inside one,
+    // rather than in the camera's world.
+    bool InInterface() const;
 
     // Actions run when the pointer goes down on this object (or a child), and when that press ends.
     std::vector<ActionBinding> onPress;
@@ -156,6 +163,7 @@ private:
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::unique_ptr<Animator> animator_;
+    std::unique_ptr<Trail> trail_;
     EventSink* events_ = nullptr;
     std::shared_ptr<ObjectAnchor> anchor_;
 };

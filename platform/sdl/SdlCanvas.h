@@ -12,6 +12,7 @@
 #include <vector>
 
 struct SDL_FRect;
+struct SDL_Vertex;
 struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -34,6 +35,8 @@ public:
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    void DrawMesh(const Mesh& triangles, bool opaque) override;
+    void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
     void SetClip(const DrawRect* rect) override;
 
     // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (the
@@ -49,6 +52,7 @@ public:
 
 private:
     struct Texture;
+    struct Layer;
     using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
 
     const Texture* Picture(const std::string& name);
@@ -89,6 +93,12 @@ private:
     std::uint32_t format_ = 0;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
+    // Reused from mesh to mesh, so drawing a ribbon allocates nothing.
+    std::vector<SDL_Vertex> meshVertices_;
+    // Kept layers by key; one not drawn in a frame is let go at the next.
+    std::map<const void*, std::unique_ptr<Layer>> layers_;
+    // Counts layer uses, to let the longest unused go.
+    std::uint64_t layerUses_ = 0;
     bool clipped_ = false;
     // Set while the layer of older lines is drawn, in design pixels.
     bool drawingInk_ = false;
