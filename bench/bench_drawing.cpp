@@ -2,28 +2,13 @@
 // menu alone and with ten floating balloons, a frame of the busiest activity screens as they play,
 // of the tracing screen with finished lines and while a line is being drawn, and of the painting
 // screen full of strokes. Peak memory is printed at the end.
-#include "app/AllBehaviours.h"
-#include "app/LaunchCounter.h"
+#include "bench/BenchLaunch.h"
 #include "flashcards/LetterSelect2.h"
-#include "platform/audio/ClipCache.h"
-#include "platform/audio/Mixer.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
-#include "platform/services/LocalAnalyticsService.h"
-#include "platform/services/LocalReviewService.h"
-#include "platform/services/LinkBook.h"
-#include "platform/services/Log.h"
-#include "platform/services/Random.h"
-#include "platform/services/RecordingLinkOpener.h"
-#include "platform/services/SqlitePreferenceStore.h"
-#include "platform/services/TempDir.h"
-#include "platform/services/VirtualClock.h"
-#include "platform/sdl/OffscreenCapture.h"
 #include "tracing/LineDrawer.h"
 
 #include <benchmark/benchmark.h>
@@ -35,49 +20,6 @@
 
 namespace tt {
 namespace {
-
-const char* kFont = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
-
-// Everything the program makes before its first frame, with the content of the build.
-struct Launch {
-    TempDir prefsDir;
-    NullEventSink events;
-    std::ostringstream logText;
-    Log log{logText, events};
-    std::unique_ptr<PreferenceStore> prefs = SqlitePreferenceStore::Open(prefsDir.Path() / "p.sqlite3", log, events);
-    VirtualClock clock{638396640000000000};
-    Random random{1};
-    RecordingLinkOpener links{log, events};
-    Mixer mixer;
-    ClipCache clips;
-    BehaviourRegistry registry;
-    std::unique_ptr<ContentLibrary> content;
-    std::unique_ptr<LinkBook> linkBook;
-    LocalAnalyticsService analytics{events, false};
-    LocalReviewService review{clock, events};
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<OffscreenCapture> capture;
-
-    // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
-    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu")
-    {
-        if (welcomed) prefs->SetInt("WelcomeParents", 1);
-        RegisterAllBehaviours(registry);
-        content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
-        content->CheckAll();
-        linkBook = std::make_unique<LinkBook>(content->links(), links, log);
-        engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}}, *content);
-        engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
-        engine->Start(firstScene);
-        capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);
-    }
-    void Draw()
-    {
-        std::string error;
-        if (!capture->Draw(*engine, &error)) throw std::runtime_error(error);
-    }
-};
 
 void ColdStartToFirstMenuFrame(benchmark::State& state)
 {

@@ -434,7 +434,7 @@ void ToTriangles(const LineMesh& mesh, std::vector<SDL_Vertex>& vertices, std::v
     vertices.clear();
     vertices.reserve(mesh.vertices.size());
     opaque = true;
-    for (const MeshVertex& v : mesh.vertices) {
+    for (const LineVertex& v : mesh.vertices) {
         const SDL_Color c = ToSdl(v.color);
         if (c.a != 255) opaque = false;
         vertices.push_back({{v.position.x, v.position.y}, c, {0, 0}});
@@ -486,7 +486,7 @@ const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
         cached->revision = line.revision();
         cached->minX = cached->minY = 1e30f;
         cached->maxX = cached->maxY = -1e30f;
-        for (const MeshVertex& v : mesh.vertices) {
+        for (const LineVertex& v : mesh.vertices) {
             cached->minX = std::min(cached->minX, v.position.x);
             cached->minY = std::min(cached->minY, v.position.y);
             cached->maxX = std::max(cached->maxX, v.position.x);
