@@ -583,14 +583,6 @@ void SqlitePreferenceStore::Set(const std::string& key, PrefValue value)
     events_->Emit("pref", {{"key", key}, {"value", std::move(shown)}});
 }
 
-void SqlitePreferenceStore::Flush()
-{
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    queueChanged_.wait(lock, [&] { return queue_.empty(); });
-    lock.unlock();
-    ReportFromWriter();
-}
-
 void SqlitePreferenceStore::WriterLoop()
 {
     std::optional<std::chrono::steady_clock::time_point> deadline;

@@ -47,13 +47,11 @@ public:
 
     // Each write is emitted as a "pref" event and committed before returning, unless another
     // process holds the file's lock: then it is queued and a writer thread commits the queue
-    // in order as soon as the lock is free, so a frame never waits on the disk's lock. A write
-    // that cannot be saved is logged (once per run) and its value kept for this run.
+    // in order as soon as the lock is free, so a frame never waits on the disk's lock (at the
+    // end of the run the queue gets a few seconds more). A write that cannot be saved is logged
+    // (once per run) and its value kept for this run.
     void SetInt(const std::string& key, std::int32_t value) override;
     void SetString(const std::string& key, const std::string& value) override;
-
-    // Waits until every queued write is committed or has failed (for tests).
-    void Flush();
 
 private:
     struct Database;
