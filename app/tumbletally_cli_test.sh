@@ -173,11 +173,12 @@ check "no place for the store is exit 2 with a message" bash -c "[ $? -eq 2 ] &&
 check "and nothing is written to the current folder" test ! -e "$work/ro/prefs.sqlite3"
 
 # Answers: a hidden object cannot be tapped, and bad input comes back quoted and short.
-answers=$(printf 'wait 0.5\ntap ParentsCornerCard\ntap \xff\x01\ndump %s\n' "$(head -c 2000000 /dev/zero | tr '\0' x)" |
-  run --prefs "$work/l.sqlite3" 2>/dev/null)
+printf 'wait 0.5\ntap ParentsCornerCard\ntap \xff\x01\ndump %s\n' "$(head -c 2000000 /dev/zero | tr '\0' x)" |
+  run --prefs "$work/l.sqlite3" > "$work/l.out" 2>/dev/null
+answers=$(cat "$work/l.out")
 check "tap on a hidden object is an error" grep -q '^error ParentsCornerCard is not shown$' <<<"$answers"
 check "answers repeat input short and as valid UTF-8" \
-  bash -c "[ \$(wc -L <<<'$(printf '%s' "$answers" | tr -d "'")') -lt 400 ] && iconv -f UTF-8 -t UTF-8 <<<'$(printf '%s' "$answers" | tr -d "'")' >/dev/null"
+  bash -c "[ \$(wc -L < '$work/l.out') -lt 400 ] && iconv -f UTF-8 -t UTF-8 '$work/l.out' >/dev/null"
 check "and each command still gets exactly one answer" test "$(printf '%s\n' "$answers" | wc -l)" -eq 4
 
 echo "$failures failed"

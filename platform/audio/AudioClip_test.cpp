@@ -146,6 +146,11 @@ TEST(AudioClipLoadWav, RejectsBrokenFilesWithOneLineNamingTheFile)
         {"three channels", WithFmt(testwav::FmtBody(1, 3, 48000, 16, 6)), "channel count"},
         {"sample rate 0", WithFmt(testwav::FmtBody(1, 2, 0, 16, 4)), "sample rate"},
         {"block smaller than a frame", WithFmt(testwav::FmtBody(1, 2, 48000, 24, 2)), "block alignment"},
+        // Ten minutes at a low rate: small on disk, but 48 kHz stereo once resampled.
+        {"longer than ten minutes",
+         testwav::Riff({testwav::Chunk("fmt ", testwav::FmtBody(1, 1, 1000, 16, 2)),
+                        testwav::Chunk("data", Bytes(2 * 1000 * 600, 0))}),
+         "longer than 600 seconds"},
     };
     TempDir dir;
     for (const BrokenCase& c : cases) {

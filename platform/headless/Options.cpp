@@ -12,6 +12,10 @@ namespace tt {
 
 namespace {
 
+// The largest display side taken: past any real screen, and far from the integer limits so
+// that sums of positions and sizes cannot overflow.
+constexpr int kMaxDisplaySide = 32768;
+
 bool ParseInts(const std::string& text, char separator, std::size_t count, std::vector<int>* out)
 {
     out->clear();
@@ -20,7 +24,7 @@ bool ParseInts(const std::string& text, char separator, std::size_t count, std::
     while (out->size() < count) {
         int value = 0;
         auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || value < 0) return false;
+        if (ec != std::errc() || value < 0 || value > kMaxDisplaySide) return false;
         out->push_back(value);
         p = next;
         if (out->size() < count) {
@@ -50,7 +54,7 @@ std::string UsageText()
            "  --seed N          seed of the random source\n"
            "  --clock T         the local date-time at launch (in TZ, or UTC with a final Z)\n"
            "  --scene NAME      the first screen (default: MainMenu)\n"
-           "  --size WxH        the display's size in pixels (default: 1920x1080)\n"
+           "  --size WxH        the display's size in pixels, each up to 32768 (default: 1920x1080)\n"
            "  --safe-area X,Y,W,H  the display's safe area, origin bottom-left (default: all of it)\n"
            "  --fullscreen      open the window full screen\n"
            "  --print-prefs     print the preference store as one JSON object and exit\n"
@@ -135,7 +139,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
 
     if (!safeAreaGiven) options.display.safeArea = {0, 0, options.display.width, options.display.height};
+    // Every value is at most kMaxDisplaySide, so these sums cannot overflow.
     const PixelRect& area = options.display.safeArea;
+    if (area.width == 0 || area.height == 0) return fail("--safe-area must have a width and a height");
     if (area.x + area.width > options.display.width || area.y + area.height > options.display.height) {
         return fail("--safe-area lies outside the display of --size");
     }

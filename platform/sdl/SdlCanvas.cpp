@@ -1,6 +1,8 @@
 // Drawing on an SDL renderer.
 #include "platform/sdl/SdlCanvas.h"
 
+#include "platform/sdl/PngDecoder.h"
+
 #include "platform/render/TextLayout.h"
 
 #include <SDL.h>
@@ -88,7 +90,9 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     if (it != pictureCache_.end()) return it->second.get();
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    // Read and size-checked before decoding: the file may have changed since the content check.
+    std::string error;
+    SDL_Surface* surface = LoadPng(file, &error);
     if (surface) {
         texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture->width = surface->w;
@@ -100,7 +104,8 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
         SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     } else {
         // A picture that cannot be read draws nothing; it is reported once, when first asked for.
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), IMG_GetError());
+        if (error.empty()) error = SDL_GetError();
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     }
     return pictureCache_.emplace(name, std::move(texture)).first->second.get();
 }

@@ -1,0 +1,27 @@
+// The size a PNG picture declares, read from its header before anything decodes it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tt {
+
+struct PngSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The largest picture the app decodes: a side of 8192 pixels, and 16 million pixels in all
+// (64 MB once decoded); the content's own pictures are at most 1920 pixels wide.
+inline constexpr std::uint32_t kMaxPictureSide = 8192;
+inline constexpr std::uint64_t kMaxPicturePixels = 16u << 20;
+
+// The width and height of the IHDR chunk that a PNG must start with; nothing when `bytes` does
+// not start as a PNG does.
+std::optional<PngSize> ReadPngSize(std::string_view bytes);
+
+// "" when a picture of `size` may be decoded, else why not.
+std::string_view PictureSizeProblem(const PngSize& size);
+
+}  // namespace tt
