@@ -181,5 +181,21 @@ check "answers repeat input short and as valid UTF-8" \
   bash -c "[ \$(wc -L < '$work/l.out') -lt 400 ] && iconv -f UTF-8 -t UTF-8 '$work/l.out' >/dev/null"
 check "and each command still gets exactly one answer" test "$(printf '%s\n' "$answers" | wc -l)" -eq 4
 
+# Two copies on one store: the one that has it keeps it; the other says so and keeps its run in memory.
+mkfifo "$work/m.fifo"
+run --prefs "$work/m.sqlite3" --script "$work/m.fifo" > "$work/m1.out" 2> "$work/m1.err" &
+first=$!
+exec 4>"$work/m.fifo"
+echo "wait 0.5" >&4
+for _ in $(seq 100); do [ -s "$work/m1.out" ] && break; sleep 0.05; done
+echo "wait 0.5" | run --prefs "$work/m.sqlite3" >/dev/null 2> "$work/m2.err"
+echo quit >&4
+exec 4>&-
+wait "$first"
+check "the second copy on a store says another copy uses it" \
+  bash -c "grep -q 'another copy' '$work/m2.err' && ! grep -q 'another copy' '$work/m1.err'"
+check "and the store counts the launch of the copy that kept it" \
+  grep -q '"SessionCount":1' <<<"$("$bin" --print-prefs --prefs "$work/m.sqlite3")"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
