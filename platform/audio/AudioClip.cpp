@@ -259,7 +259,9 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> inter
     const std::size_t count = interleavedStereo.size() - interleavedStereo.size() % kMixChannels;
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const float scaled = std::round(std::clamp(interleavedStereo[i], -1.0f, 1.0f) * 32768.0f);
+        // A float file may hold NaN, which no integer can take: it plays as silence.
+        const float sample = std::isnan(interleavedStereo[i]) ? 0.0f : interleavedStereo[i];
+        const float scaled = std::round(std::clamp(sample, -1.0f, 1.0f) * 32768.0f);
         samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
     }
     return std::shared_ptr<const AudioClip>(new AudioClip(std::move(samples)));

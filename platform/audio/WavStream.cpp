@@ -32,6 +32,7 @@ void PutId(std::vector<std::uint8_t>& out, const char* id) { out.insert(out.end(
 // Full scale is 32768 so that a 16-bit value v reads back as exactly v / 32768.
 std::int16_t ToPcm16(float sample)
 {
+    if (std::isnan(sample)) return 0;
     const long scaled = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32768.0f);
     return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
 }
