@@ -190,8 +190,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
     driver.ProtectFiles(RunFiles(options, prefsPath));
-    driver.Run(*script, std::cout);
     int status = 0;
+    if (!driver.Run(*script, std::cout)) {
+        std::cerr << "tumbletally: cannot write the answers to standard output; stopped\n";
+        status = 1;
+    }
     if (!options.audioOut.empty()) {
         std::string error;
         if (!audio.Finish(&error)) {

@@ -150,6 +150,8 @@ answer=$(echo "screenshot /dev/full" | run --prefs "$work/h.sqlite3" 2>/dev/null
 check "a screenshot to a full disk is an error answer" grep -q '^error ' <<<"$answer"
 echo "wait 1" | run --prefs "$work/h.sqlite3" --trace /dev/full >/dev/null 2> "$work/h.err"
 check "a trace to a full disk exits 1 and says so" bash -c "[ $? -eq 1 ] && grep -q trace '$work/h.err'"
+printf 'wait 0.1\nwait 0.1\n' | run --prefs "$work/h.sqlite3" > /dev/full 2> "$work/h.err"
+check "answers to a full disk exit 1 and say so" bash -c "[ $? -eq 1 ] && grep -q answers '$work/h.err'"
 (ulimit -f 4; printf 'wait 2\nscreenshot %s\n' "$work/big.png" |
   run --prefs "$work/h.sqlite3" --trace "$work/h.trace" --audio-out "$work/h.wav" > "$work/h.out" 2> "$work/h.err")
 status=$?

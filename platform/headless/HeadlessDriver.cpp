@@ -115,7 +115,7 @@ std::string OneLine(const std::string& answer)
 
 }  // namespace
 
-void HeadlessDriver::Run(std::istream& in, std::ostream& out)
+bool HeadlessDriver::Run(std::istream& in, std::ostream& out)
 {
     bool quit = false;
     std::string line;
@@ -125,7 +125,9 @@ void HeadlessDriver::Run(std::istream& in, std::ostream& out)
                                                  " bytes; this one starts " + QuoteForMessage(line, 40)
                                            : Execute(line, &quit);
         if (!answer.empty()) out << answer << '\n' << std::flush;
+        if (!out) return false;
     }
+    return true;
 }
 
 std::string HeadlessDriver::Execute(const std::string& line, bool* quit)

@@ -33,8 +33,9 @@ public:
     // Files of the run that a screenshot must not overwrite (the store, the trace, the script...).
     void ProtectFiles(FileRoles files) { protected_ = std::move(files); }
 
-    // Reads commands until `quit` or the end of input, answering each on `out`.
-    void Run(std::istream& in, std::ostream& out);
+    // Reads commands until `quit` or the end of input, answering each on `out`. Returns false,
+    // having stopped, when an answer could not be written (nobody would learn the rest).
+    bool Run(std::istream& in, std::ostream& out);
     // Runs one command line; returns its answer, or "" for a skipped line. Sets `quit` at `quit`.
     std::string Execute(const std::string& line, bool* quit);
 

@@ -48,7 +48,7 @@ std::string UsageText()
            "                    commands from --script or standard input, one answer line each\n"
            "  --script FILE|-   the headless commands (default: standard input)\n"
            "  --trace FILE|-    write every observable event as one JSON line\n"
-           "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) at the end\n"
+           "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) as it is mixed\n"
            "  --prefs FILE      the preference store (default: $XDG_DATA_HOME/tumbletally/prefs.sqlite3)\n"
            "  --content DIR     the content folder (default: the one built with the program)\n"
            "  --seed N          seed of the random source\n"

@@ -23,6 +23,10 @@ SDL_Surface* DecodePng(std::string_view bytes, std::string* error)
         *error = std::string(problem);
         return nullptr;
     }
+    if (const std::string_view problem = PngStructureProblem(bytes); !problem.empty()) {
+        *error = std::string(problem);
+        return nullptr;
+    }
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = memory ? IMG_LoadTyped_RW(memory, 1, "PNG") : nullptr;
     if (!surface) *error = IMG_GetError();

@@ -24,4 +24,9 @@ std::optional<PngSize> ReadPngSize(std::string_view bytes);
 // "" when a picture of `size` may be decoded, else why not.
 std::string_view PictureSizeProblem(const PngSize& size);
 
+// "" when every chunk of the PNG in `bytes` lies inside it with a matching checksum, up to its
+// IEND chunk; else what is wrong. The decoder is given only whole, unbroken files: on a cut or
+// damaged chunk it was seen to loop for ever, printing warnings.
+std::string_view PngStructureProblem(std::string_view bytes);
+
 }  // namespace tt

@@ -251,9 +251,14 @@ std::optional<Problem> OpenFileReadOnly(const fs::path& file, Connection* db, Co
     if (std::optional<Problem> problem = CheckFile(file)) return problem;
     std::error_code ignored;
     const bool hasLog = fs::exists(fs::path(file) += "-wal", ignored);
-    // Byte 18 of the header is 2 for a file in WAL mode.
+    // Bytes 18 and 19 of the header (the write and read versions) are 2 for a file in WAL
+    // mode; SQLite goes by the read version, a damaged header may set only one of them.
     bool walMode = false;
-    if (std::ifstream in{file, std::ios::binary}; in.seekg(18) && in.peek() == 2) walMode = true;
+    if (std::ifstream in{file, std::ios::binary}; in.seekg(18)) {
+        char versions[2] = {};
+        in.read(versions, 2);
+        walMode = in.gcount() == 2 && (versions[0] == 2 || versions[1] == 2);
+    }
     std::string uri = "file:";
     for (const unsigned char c : file.string()) {
         // Percent-encodes every byte that could mean something in a URI.

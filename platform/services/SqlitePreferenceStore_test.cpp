@@ -459,6 +459,17 @@ TEST_F(SqlitePreferenceStoreTest, ReadingChangesNothingOnDisk)
              WriteBytes(fs::path(file) += "-shm", shm);
          },
          true, 4},
+        // Found by the fuzzer: a header whose read version alone says WAL.
+        {"a store whose header says WAL in its read version only",
+         [&] {
+             fs::remove(fs::path(file) += "-wal");
+             fs::remove(fs::path(file) += "-shm");
+             std::string bytes = ReadBytes(file);
+             bytes[18] = 1;
+             bytes[19] = 2;
+             WriteBytes(file, bytes);
+         },
+         true, 4},
         {"no store yet", [&] { fs::remove_all(folder); }, true, 0},
         {"garbage", [&] { fs::create_directories(folder); WriteBytes(file, std::string(3000, '\x5a')); }, false, 0},
         {"one byte", [&] { WriteBytes(file, "x"); }, false, 0},
