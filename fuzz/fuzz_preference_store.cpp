@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace tt {
 namespace {
@@ -40,7 +41,17 @@ void CheckValues(const std::map<std::string, PrefValue>& values)
     }
 }
 
+// Every run commits and syncs the file several times; on a disk that is most of its time. In
+// memory (/dev/shm, where a sync costs nothing) the fuzzer runs many times faster.
+std::filesystem::path FastTemporaryFolder()
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+    return std::filesystem::temp_directory_path();
+}
+
 struct Fixture {
+    std::filesystem::path base = FastTemporaryFolder();
     TempDir dir;
     fs::path folder = dir.Path() / "store";
     fs::path file = folder / "prefs.sqlite3";
