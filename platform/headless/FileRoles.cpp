@@ -34,6 +34,9 @@ std::optional<std::string> FileRoles::FirstClash() const
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         for (std::size_t j = i + 1; j < entries_.size(); ++j) {
             if (entries_[i].role == entries_[j].role) continue;
+            // Two outputs may share a device such as /dev/null: it holds nothing to destroy.
+            std::error_code ignored;
+            if (fs::is_character_file(entries_[i].file, ignored)) continue;
             if (SameFile(entries_[i].file, entries_[j].file))
                 return entries_[i].role + " and " + entries_[j].role + " name the same file " +
                        entries_[j].file.string();
@@ -44,6 +47,8 @@ std::optional<std::string> FileRoles::FirstClash() const
 
 std::optional<std::string> FileRoles::RoleOf(const fs::path& file) const
 {
+    std::error_code ignored;
+    if (fs::is_character_file(file, ignored)) return std::nullopt;
     for (const Entry& entry : entries_) {
         if (SameFile(entry.file, file)) return entry.role;
     }

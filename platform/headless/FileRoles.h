@@ -16,7 +16,8 @@ public:
     // The store's own file and the journal files that SQLite keeps beside it.
     void AddStore(const std::string& role, const std::filesystem::path& file);
 
-    // "--trace and --prefs name the same file X" for the first clash, or nothing.
+    // "--trace and --prefs name the same file X" for the first clash, or nothing. A device such
+    // as /dev/null may take several roles: it holds nothing to destroy.
     std::optional<std::string> FirstClash() const;
     // The role that already holds `file`, if any.
     std::optional<std::string> RoleOf(const std::filesystem::path& file) const;

@@ -53,6 +53,12 @@ TEST(FileRolesTest, OneFileUnderTwoRolesIsAClash)
     EXPECT_TRUE(files.FirstClash().has_value());
     EXPECT_EQ(files.RoleOf(dir / "out").value_or(""), "--trace");
     EXPECT_FALSE(files.RoleOf(dir / "shot.png").has_value());
+
+    // Discarding two outputs into one device destroys nothing.
+    FileRoles discarded;
+    discarded.Add("--trace", "/dev/null");
+    discarded.Add("--audio-out", "/dev/null");
+    EXPECT_FALSE(discarded.FirstClash().has_value());
 }
 
 }  // namespace
