@@ -9,6 +9,7 @@ packages=(
   flite sox librsvg2-bin fonts-sil-andika
   # The number reader's sound check listens to its read-through with a speech recogniser.
   pocketsphinx pocketsphinx-en-us
+  sqlite3  # the end-to-end checks make and hold stores as other programs do
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi

@@ -100,10 +100,12 @@ nlohmann::ordered_json DumpScene(const Engine& engine)
     return j;
 }
 
-nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs)
+nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs) { return DumpPrefs(prefs.All()); }
+
+nlohmann::ordered_json DumpPrefs(const std::map<std::string, PrefValue>& values)
 {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : prefs.All()) {
+    for (const auto& [key, value] : values) {
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             j[key] = *number;
         } else {
@@ -111,6 +113,11 @@ nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs)
         }
     }
     return j;
+}
+
+std::string Json(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tt

@@ -4,6 +4,8 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PngDecoder.h"
+
 #include "platform/render/TextLayout.h"
 
 #include <SDL.h>
@@ -241,7 +243,9 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     if (it != sources_.end()) return it->second;
     Source source;
     const std::string file = (pictures_ / (name + ".png")).string();
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+    // Read and size-checked before decoding, as every picture is.
+    std::string error;
+    if (SDL_Surface* loaded = LoadPng(file, &error)) {
         source.opaque = IsOpaque(loaded);
         // Opaque pictures in the target's own format copy without any conversion.
         const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
@@ -249,7 +253,7 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
         if (source.surface) SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
         SDL_FreeSurface(loaded);
     } else {
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), IMG_GetError());
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     }
     return sources_.emplace(name, source).first->second;
 }
@@ -297,7 +301,9 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     if (it != pictureCache_.end()) return it->second.get();
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    // Read and size-checked before decoding: the file may have changed since the content check.
+    std::string error;
+    SDL_Surface* surface = LoadPng(file, &error);
     if (surface) {
         texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture->width = surface->w;
@@ -309,7 +315,8 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
         SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     } else {
         // A picture that cannot be read draws nothing; it is reported once, when first asked for.
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), IMG_GetError());
+        if (error.empty()) error = SDL_GetError();
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     }
     return pictureCache_.emplace(name, std::move(texture)).first->second.get();
 }
