@@ -12,19 +12,18 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
-#include "quizzes/Game1Mngr.h"
 #include "platform/services/PreferenceStore.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
-#include "typing/TypeMngr.h"
 #include "tracing/DrawManager.h"
+#include "typing/TypeMngr.h"
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -116,6 +115,48 @@ private:
         if (answer.rfind("ok", 0) != 0) throw std::runtime_error("\"" + command + "\" was answered \"" + answer + "\"");
     }
 
+    // Frames of the pointer as the window reports it, frame by frame.
+    void Frames(PointerInput input, int frames)
+    {
+        for (int f = 0; f < frames; ++f) app_.engine().Frame(1.0 / 60, input);
+    }
+
+    // Two or three fingers land in one frame, wander a little and lift: only the first may press.
+    void Fingers()
+    {
+        PointerInput input;
+        input.down = true;
+        input.touchCount = Pick(2, 3);
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, 1);
+        for (int step = Pick(0, 10); step > 0; --step) {
+            input.position.x = std::clamp(input.position.x + static_cast<float>(Pick(-40, 40)), 0.0f, 1919.0f);
+            input.position.y = std::clamp(input.position.y + static_cast<float>(Pick(-40, 40)), 0.0f, 1079.0f);
+            input.touchCount = Pick(1, 3);
+            Frames(input, 1);
+        }
+        input.down = false;
+        input.touchCount = 0;
+        Frames(input, 1);
+    }
+
+    // A held pointer leaves the screen and comes back before it is let go.
+    void Leave()
+    {
+        PointerInput input;
+        input.down = true;
+        input.touchCount = 1;
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, 2);
+        input.position = {static_cast<float>(Pick(0, 1) ? -60 : 1990), static_cast<float>(Pick(-60, 1140))};
+        Frames(input, Pick(1, 20));
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, Pick(1, 10));
+        input.down = false;
+        input.touchCount = 0;
+        Frames(input, 1);
+    }
+
     // One random input; true when it was a press held for the grown-ups' 3 s.
     bool Act()
     {
@@ -133,6 +174,10 @@ private:
             return frames >= kGrownUpsHoldFrames;
         } else if (kind < 90) {
             Do("drag " + RandomPoint() + " " + RandomPoint() + " 0." + std::to_string(Pick(1, 9)));
+        } else if (kind < 93) {
+            Fingers();
+        } else if (kind < 95) {
+            Leave();
         } else if (kind < 97) {
             Do("frames " + std::to_string(Pick(1, 30)));
         } else {
