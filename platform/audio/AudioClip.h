@@ -1,4 +1,4 @@
-// Decoded sound data: interleaved stereo 16-bit samples at the mix rate, loaded from WAV files.
+// Decoded sound data: 16-bit samples, mono or interleaved stereo, at the clip's own rate.
 #pragma once
 
 #include "platform/audio/AudioFormat.h"
@@ -21,20 +21,38 @@ public:
     // A clip made from interleaved stereo samples at kMixRate; a trailing half frame is dropped.
     static std::shared_ptr<const AudioClip> FromSamples(std::vector<float> interleavedStereo);
 
-    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size()) / kMixChannels; }
-    // `frame` must be in [0, frames()), `channel` 0 (left) or 1 (right).
+    // A clip kept as decoded: `channels` 1 or 2, `rate` in frames per second (the player
+    // resamples it to the mix rate as it plays). A trailing part frame is dropped.
+    static std::shared_ptr<const AudioClip> FromPcm16(std::vector<std::int16_t> interleaved, int rate, int channels)
+    {
+        interleaved.resize(interleaved.size() - interleaved.size() % static_cast<std::size_t>(channels));
+        return std::shared_ptr<const AudioClip>(new AudioClip(std::move(interleaved), rate, channels));
+    }
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size()) / channels_; }
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    // `frame` must be in [0, frames()), `channel` 0 (left) or 1 (right); a mono clip gives
+    // its one channel for both.
     float sample(std::int64_t frame, int channel) const
     {
-        return static_cast<float>(samples_[static_cast<std::size_t>(frame * kMixChannels + channel)]) * (1.0f / 32768.0f);
+        const std::int64_t index = frame * channels_ + channel * (channels_ - 1);
+        return static_cast<float>(samples_[static_cast<std::size_t>(index)]) * (1.0f / 32768.0f);
     }
-    double durationSeconds() const { return static_cast<double>(frames()) / kMixRate; }
+    double durationSeconds() const { return static_cast<double>(frames()) / rate_; }
+    std::size_t bytes() const { return samples_.size() * sizeof(std::int16_t); }
 
 private:
-    explicit AudioClip(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
+    explicit AudioClip(std::vector<std::int16_t> samples, int rate = kMixRate, int channels = kMixChannels)
+        : samples_(std::move(samples)), rate_(rate), channels_(channels)
+    {
+    }
 
     // Kept at 16 bits, as the clips are made: half the memory of floats, and the app holds every
     // clip and song from start-up on.
     std::vector<std::int16_t> samples_;
+    int rate_;
+    int channels_;
 };
 
 }  // namespace tt

@@ -64,6 +64,8 @@ void AudioPlayer::MixInto(float* out, int frames)
         return;
     }
     const auto length = static_cast<double>(clip_->frames());
+    // Clips keep their own rate; the step brings them to the mix rate as they play.
+    const double step = static_cast<double>(pitch_) * clip_->rate() / kMixRate;
     for (int i = 0; i < frames; ++i) {
         const auto frame = static_cast<std::int64_t>(position_);
         const auto frac = static_cast<float>(position_ - static_cast<double>(frame));
@@ -75,7 +77,7 @@ void AudioPlayer::MixInto(float* out, int frames)
         out[i * 2] += volume_ * (left + (nextLeft - left) * frac);
         out[i * 2 + 1] += volume_ * (right + (nextRight - right) * frac);
 
-        position_ += pitch_;
+        position_ += step;
         if (position_ >= length) {
             if (!loop_) {
                 Stop();
