@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  flite sox librsvg2-bin fonts-sil-andika
+  flite sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
 )
 # The window test runs the real window under a virtual display.
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool); fi
