@@ -107,22 +107,32 @@ TEST_F(SoundMixTest, AQuizRoundKeepsEveryPromptClearAndNeverClips)
     };
     std::vector<Cue> cues;
     long frame = 0;
-    const auto run = [&](double seconds) {
-        for (long end = frame + std::lround(seconds * 60); frame < end; ++frame) {
-            const std::size_t before = app.events().events.size();
-            app.RunFor(1.0 / 60);
-            for (std::size_t k = before; k < app.events().events.size(); ++k) {
-                const auto& [ev, fields] = app.events().events[k];
-                if (ev == "sound") cues.push_back({frame, &sounds.at(fields["name"])});
-                if (ev == "song" && fields["op"] == "play") cues.push_back({frame, &songs.at(fields["name"])});
-            }
+    std::size_t seen = 0;
+    // What started since the last look, heard from the mix of `frame` on.
+    const auto collect = [&] {
+        for (; seen < app.events().events.size(); ++seen) {
+            const auto& [ev, fields] = app.events().events[seen];
+            if (ev == "sound") cues.push_back({frame, &sounds.at(fields["name"])});
+            if (ev == "song" && fields["op"] == "play") cues.push_back({frame, &songs.at(fields["name"])});
         }
     };
-    run(4.0);
+    const auto run = [&](double seconds) {
+        for (long end = frame + std::lround(seconds * 60); frame < end; ++frame) {
+            app.RunFor(1.0 / 60);
+            collect();
+        }
+    };
+    collect();  // The intro and the song start with the screen.
+    run(6.0);  // The balloons take answers once the question has been asked.
     GameObject* manager = app.engine().Find("QuizMngr");
     ASSERT_TRUE(manager && manager->Find<Quiz1Mngr>());
-    const Quiz1Mngr* quiz = manager->Find<Quiz1Mngr>();
-    ASSERT_EQ(app.Do("tap Balloon" + std::to_string(quiz->letterOrderInOptions)), "ok");
+    // The press frame speaks the number; the release takes the frame after.
+    ASSERT_EQ(app.Do("press @Quiz1Mngr.CheckOption" + std::to_string(manager->Find<Quiz1Mngr>()->letterOrderInOptions)), "ok");
+    collect();
+    ++frame;
+    ASSERT_EQ(app.Do("release"), "ok");
+    collect();
+    ++frame;
     run(6.0);
 
     // The same round twice, the second with every voice silent: what differs is the speech.

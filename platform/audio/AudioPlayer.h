@@ -56,6 +56,8 @@ private:
     // The clip frame after `frame` for interpolation: the first frame when looping,
     // silence after the end otherwise.
     void NextFrame(std::int64_t frame, float& left, float& right) const;
+    // MixInto for a clip at another rate than the mix: band-limited, not straight-line.
+    void MixResampled(float* out, int frames, double step);
 
     std::shared_ptr<const AudioClip> clip_;
     State state_ = State::Stopped;

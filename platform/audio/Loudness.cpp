@@ -105,6 +105,7 @@ double Measure(std::size_t frames, int rate, Sample sample)
 
 double MeasureLoudness(const AudioClip& clip, float gain)
 {
+    clip.DecodeTo(clip.frames());
     return Measure(static_cast<std::size_t>(clip.frames()), clip.rate(), [&clip, gain](std::size_t frame, int channel) {
         return static_cast<double>(clip.sample(static_cast<std::int64_t>(frame), channel) * gain);
     });

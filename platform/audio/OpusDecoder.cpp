@@ -1,13 +1,13 @@
-// OpusDecoder: walks the Ogg pages with libogg and decodes every packet with libopus.
+// OpusDecoder: the Ogg pages are walked with libogg when the file loads; libopus decodes
+// the packets one by one as the mix asks for them.
 #include "platform/audio/OpusDecoder.h"
 
 #include <ogg/ogg.h>
 #include <opus/opus.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <vector>
 
 namespace tt {
 
@@ -65,25 +65,28 @@ std::shared_ptr<const AudioClip> Fail(const std::filesystem::path& path, const s
     return nullptr;
 }
 
-// The libogg and libopus states of one decode, released however it ends.
-struct Decoding {
+// libogg's reading state, released however the load ends.
+struct OggReading {
     ogg_sync_state sync{};
     ogg_stream_state stream{};
     bool streamStarted = false;
-    ::OpusDecoder* decoder = nullptr;
 
-    Decoding() { ogg_sync_init(&sync); }
-    ~Decoding()
+    OggReading() { ogg_sync_init(&sync); }
+    ~OggReading()
     {
-        if (decoder) opus_decoder_destroy(decoder);
         if (streamStarted) ogg_stream_clear(&stream);
         ogg_sync_clear(&sync);
     }
-    Decoding(const Decoding&) = delete;
-    Decoding& operator=(const Decoding&) = delete;
+    OggReading(const OggReading&) = delete;
+    OggReading& operator=(const OggReading&) = delete;
 };
 
 }  // namespace
+
+OpusDecoder::~OpusDecoder()
+{
+    if (state_) opus_decoder_destroy(state_);
+}
 
 std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& path, std::string* error)
 {
@@ -95,52 +98,45 @@ std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& 
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot open file", error);
 
-    Decoding d;
-    char* buffer = ogg_sync_buffer(&d.sync, static_cast<long>(size));
+    OggReading ogg;
+    char* buffer = ogg_sync_buffer(&ogg.sync, static_cast<long>(size));
     if (!buffer || !in.read(buffer, static_cast<std::streamsize>(size))) return Fail(path, "cannot read file", error);
-    ogg_sync_wrote(&d.sync, static_cast<long>(size));
+    ogg_sync_wrote(&ogg.sync, static_cast<long>(size));
 
+    std::unique_ptr<OpusDecoder> decoder(new OpusDecoder());
     OpusHead head;
     int rate = 0;
     long packets = 0;
     bool ended = false;
     ogg_int64_t lastGranule = -1;
-    std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> pcm;
+    std::int64_t packetFrames = 0;
     ogg_page page;
-    while (!ended && ogg_sync_pageout(&d.sync, &page) == 1) {
-        if (!d.streamStarted) {
-            ogg_stream_init(&d.stream, ogg_page_serialno(&page));
-            d.streamStarted = true;
+    while (!ended && ogg_sync_pageout(&ogg.sync, &page) == 1) {
+        if (!ogg.streamStarted) {
+            ogg_stream_init(&ogg.stream, ogg_page_serialno(&page));
+            ogg.streamStarted = true;
         }
         // Pages of another logical stream (none in the content) are skipped.
-        if (ogg_page_serialno(&page) != d.stream.serialno) continue;
-        if (ogg_stream_pagein(&d.stream, &page) != 0) return Fail(path, "damaged Ogg page", error);
+        if (ogg_page_serialno(&page) != ogg.stream.serialno) continue;
+        if (ogg_stream_pagein(&ogg.stream, &page) != 0) return Fail(path, "damaged Ogg page", error);
         if (ogg_page_granulepos(&page) >= 0) lastGranule = ogg_page_granulepos(&page);
         ended = ogg_page_eos(&page) != 0;
         ogg_packet packet;
         int got = 0;
-        while ((got = ogg_stream_packetout(&d.stream, &packet)) != 0) {
+        while ((got = ogg_stream_packetout(&ogg.stream, &packet)) != 0) {
             if (got < 0) return Fail(path, "a gap in the Ogg stream", error);
             ++packets;
             if (packets == 1) {
                 if (std::string reason = ParseHead(packet, head); !reason.empty()) return Fail(path, reason, error);
                 rate = DecodeRate(head.inputRate);
-                int status = OPUS_OK;
-                d.decoder = opus_decoder_create(rate, head.channels, &status);
-                if (status != OPUS_OK || !d.decoder) return Fail(path, "cannot start the Opus decoder", error);
-                opus_decoder_ctl(d.decoder, OPUS_SET_GAIN(head.gain));
-                pcm.resize(static_cast<std::size_t>(kMaxPacketFrames / (kOpusClock / rate) * head.channels));
                 continue;
             }
             if (packets == 2) continue;  // The comment header: nothing the app uses.
-            const int frames = opus_decode(d.decoder, packet.packet, static_cast<opus_int32>(packet.bytes), pcm.data(),
-                                           static_cast<int>(pcm.size()) / head.channels, 0);
-            if (frames < 0) {
-                return Fail(path, std::string("Opus packet ") + std::to_string(packets) + ": " + opus_strerror(frames),
-                            error);
-            }
-            samples.insert(samples.end(), pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(frames) * head.channels);
+            const int frames = opus_packet_get_nb_samples(packet.packet, static_cast<opus_int32>(packet.bytes), rate);
+            if (frames < 0) return Fail(path, "Opus packet " + std::to_string(packets) + ": " + opus_strerror(frames), error);
+            decoder->packets_.push_back({decoder->data_.size(), static_cast<int>(packet.bytes), frames});
+            decoder->data_.insert(decoder->data_.end(), packet.packet, packet.packet + packet.bytes);
+            packetFrames += frames;
         }
     }
     if (packets == 0) return Fail(path, "not an Ogg file", error);
@@ -149,12 +145,39 @@ std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& 
 
     // The last page's position says how many 48 kHz samples, lead-in included, are real audio.
     const int ratio = kOpusClock / rate;
-    const std::int64_t skip = head.preSkip / ratio;
-    const std::int64_t decoded = static_cast<std::int64_t>(samples.size()) / head.channels;
-    const std::int64_t end = lastGranule >= 0 ? std::min<std::int64_t>(decoded, lastGranule / ratio) : decoded;
-    if (end <= skip) return Fail(path, "no audio after the encoder's lead-in", error);
-    std::vector<std::int16_t> clip(samples.begin() + skip * head.channels, samples.begin() + end * head.channels);
-    return AudioClip::FromPcm16(std::move(clip), rate, head.channels);
+    decoder->skip_ = head.preSkip / ratio;
+    const std::int64_t end = lastGranule >= 0 ? std::min<std::int64_t>(packetFrames, lastGranule / ratio) : packetFrames;
+    if (end <= decoder->skip_) return Fail(path, "no audio after the encoder's lead-in", error);
+    decoder->frames_ = end - decoder->skip_;
+    decoder->channels_ = head.channels;
+
+    int status = OPUS_OK;
+    decoder->state_ = opus_decoder_create(rate, head.channels, &status);
+    if (status != OPUS_OK || !decoder->state_) return Fail(path, "cannot start the Opus decoder", error);
+    opus_decoder_ctl(decoder->state_, OPUS_SET_GAIN(head.gain));
+    decoder->pcm_.resize(static_cast<std::size_t>(kMaxPacketFrames / ratio * head.channels));
+    const std::int64_t frames = decoder->frames_;
+    return AudioClip::FromStream(std::move(decoder), frames, rate, head.channels);
+}
+
+void OpusDecoder::DecodeTo(std::vector<std::int16_t>& out, std::int64_t frames)
+{
+    frames = std::min(frames, frames_);
+    const auto have = [&out, this] { return static_cast<std::int64_t>(out.size()) / channels_; };
+    while (have() < frames && next_ < packets_.size()) {
+        const Packet& packet = packets_[next_++];
+        int decoded = opus_decode(state_, data_.data() + packet.offset, packet.bytes, pcm_.data(), packet.frames, 0);
+        if (decoded < 0) {
+            // A damaged packet: the decoder fills its time with what it predicts.
+            decoded = std::max(0, opus_decode(state_, nullptr, 0, pcm_.data(), packet.frames, 0));
+        }
+        const std::int64_t dropped = std::min<std::int64_t>(skip_, decoded);
+        skip_ -= dropped;
+        const std::int64_t kept = std::min<std::int64_t>(decoded - dropped, frames_ - have());
+        out.insert(out.end(), pcm_.begin() + dropped * channels_, pcm_.begin() + (dropped + kept) * channels_);
+    }
+    // Packets that run out before the stated length leave silence, never unread samples.
+    if (next_ == packets_.size() && have() < frames_) out.resize(static_cast<std::size_t>(frames_ * channels_), 0);
 }
 
 }  // namespace tt

@@ -1,5 +1,7 @@
-// Tests for OpusDecoder: clips come back at their own rate and length, and damaged files are refused.
+// Tests for OpusDecoder: clips come back at their own rate and length, decoded as asked, and damaged files are refused.
 #include "platform/audio/OpusDecoder.h"
+#include "platform/audio/AllocationCount.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/TestOpus.h"
 #include "platform/audio/TestWav.h"
 #include "platform/services/TempDir.h"
@@ -43,6 +45,12 @@ TEST(OpusDecoder, KeepsTheRateChannelsAndExactLengthOfWhatWasEncoded)
         EXPECT_EQ(clip->rate(), c.rate);
         EXPECT_EQ(clip->channels(), c.channels);
         ASSERT_EQ(clip->frames(), static_cast<std::int64_t>(source.size()) / c.channels) << "lead-in or padding kept";
+        EXPECT_EQ(clip->decodedFrames(), 0) << "decoded before it was played";
+        clip->DecodeTo(c.rate / 10);
+        EXPECT_GE(clip->decodedFrames(), c.rate / 10);
+        EXPECT_LT(clip->decodedFrames(), c.rate / 10 + c.rate / 50) << "decoded far ahead of what was asked";
+        clip->DecodeTo(clip->frames() + 100);
+        ASSERT_EQ(clip->decodedFrames(), clip->frames());
         // In step with the source, not shifted by the lead-in: the error stays far under the tone.
         for (int channel = 0; channel < c.channels; ++channel) {
             double error2 = 0;
@@ -55,6 +63,30 @@ TEST(OpusDecoder, KeepsTheRateChannelsAndExactLengthOfWhatWasEncoded)
             EXPECT_LT(error2, signal2 * 0.01) << "channel " << channel << " is not the tone that was encoded";
         }
     }
+}
+
+// A 16 kHz voice played through the mixer: decoded packet by packet inside the mix, which
+// still never allocates, and heard at the mix rate as the tone that was encoded.
+TEST(OpusDecoder, DecodesInsideTheMixWithoutAllocating)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir.Path() / "voice.opus";
+    testwav::WriteFile(file, testopus::EncodeOpus(Tone(16000, 1, 1.0), 16000, 1));
+    std::string error;
+    const auto clip = OpusDecoder::Load(file, &error);
+    ASSERT_TRUE(clip) << error;
+    Mixer mixer;
+    AudioPlayer* player = mixer.Add();
+    player->SetClip(clip);
+    player->Play();
+    std::vector<float> out(2 * kMixRate);
+    const long before = testalloc::AllocationCount();
+    for (int block = 0; block < kMixRate / 480; ++block) mixer.Mix(out.data() + block * 2 * 480, 480);
+    EXPECT_EQ(testalloc::AllocationCount(), before) << "the mix allocated while decoding";
+    EXPECT_FALSE(player->isPlaying()) << "a one-second clip still playing after a second";
+    double power = 0;
+    for (int i = kMixRate / 10; i < kMixRate * 9 / 10; ++i) power += out[2 * i] * out[2 * i];
+    EXPECT_NEAR(std::sqrt(power / (kMixRate * 0.8)), 0.5 / std::sqrt(2.0), 0.02) << "not the tone's level";
 }
 
 TEST(OpusDecoder, RefusesDamagedFilesWithOneLineNamingTheFile)
