@@ -80,5 +80,15 @@ check "its message is one line naming the file and key" \
   bash -c "[ \$(wc -l < '$work/g.err') -eq 1 ] && grep -q 'MainMenu.json.*button\[0\].action.*Fly' '$work/g.err'"
 check "and no store is made" test ! -e "$work/g.sqlite3"
 
+# A number quiz round through --audio-out: the intro, the question, a right answer and the
+# next question over the song, and not one sample at full scale (the mix has a ceiling).
+answer=$(printf 'wait 6\ndump QuizMngr\nquit\n' | run --scene Quiz1 --seed 5 --prefs "$work/h.sqlite3" |
+  grep -o '"letterOrderInOptions":[0-9]' | cut -d: -f2)
+printf 'wait 6\ntap @Quiz1Mngr.CheckOption%s\nwait 5\nquit\n' "$answer" |
+  run --scene Quiz1 --seed 5 --prefs "$work/i.sqlite3" --audio-out "$work/round.wav" >/dev/null
+peak=$(sox "$work/round.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { max = $3 } /Minimum amplitude/ { min = -$3 } END { print (max > min ? max : min) }')
+check "a quiz round is heard (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }'
+check "a quiz round never reaches full scale (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p < 0.95) }'
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
