@@ -231,5 +231,15 @@ check "the second copy on a store says another copy uses it" \
 check "and the store counts the launch of the copy that kept it" \
   grep -q '"SessionCount":1' <<<"$("$bin" --print-prefs --prefs "$work/m.sqlite3")"
 
+# A number quiz round through --audio-out: the intro, the question, a right answer and the
+# next question over the song, and not one sample at full scale (the mix has a ceiling).
+answer=$(printf 'wait 6\ndump QuizMngr\nquit\n' | run --scene Quiz1 --seed 5 --prefs "$work/h.sqlite3" |
+  grep -o '"letterOrderInOptions":[0-9]' | cut -d: -f2)
+printf 'wait 6\ntap @Quiz1Mngr.CheckOption%s\nwait 5\nquit\n' "$answer" |
+  run --scene Quiz1 --seed 5 --prefs "$work/i.sqlite3" --audio-out "$work/round.wav" >/dev/null
+peak=$(sox "$work/round.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { max = $3 } /Minimum amplitude/ { min = -$3 } END { print (max > min ? max : min) }')
+check "a quiz round is heard (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }'
+check "a quiz round never reaches full scale (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p < 0.95) }'
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -180,7 +180,9 @@ std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& nam
         *error = "\"" + name + "\" is not a clip name";
         return nullptr;
     }
-    return clips_.Get(root_ / "audio" / (name + ".wav"), error);
+    // The built content is Opus; test folders and hand-made content may hold WAV.
+    const std::filesystem::path opus = root_ / "audio" / (name + ".opus");
+    return clips_.Get(std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav"), error);
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const

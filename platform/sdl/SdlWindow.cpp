@@ -253,7 +253,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         want.freq = kMixRate;
         want.format = AUDIO_F32SYS;
         want.channels = kMixChannels;
-        want.samples = 1024;
+        // 512 frames (10.7 ms) keep a tap within a frame and 10 ms of its sound; 256 would
+        // halve that again but costs the sound server about four times the CPU.
+        want.samples = 512;
         want.callback = FeedMixer;
         want.userdata = &mixer;
         impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
