@@ -21,6 +21,7 @@
 #include "platform/services/ProcessLinkOpener.h"
 #include "platform/services/RecordingLinkOpener.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteProgressStore.h"
 #include "platform/services/SystemClock.h"
 #include "platform/services/VirtualClock.h"
 #include "platform/sdl/OffscreenCapture.h"
@@ -125,6 +126,7 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
     const bool ownTime = options.headless || options.clockUtcTicks.has_value();
     tt::Clock& clock = ownTime ? static_cast<tt::Clock&>(virtualClock) : systemClock;
+    const auto progress = tt::SqliteProgressStore::Open(prefsPath, clock, log, events);
     tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
     std::unique_ptr<tt::LinkOpener> links;
     if (options.headless) {
@@ -139,7 +141,7 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
     tt::Engine engine(
-        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display}, content);
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress}, content);
     running = &engine;
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;

@@ -10,6 +10,7 @@
 #include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
 #include "platform/services/EventSink.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void Engine::Frame(double dt, const PointerInput& input)
     routines_.Resume();
     AdvanceAnimations(dt);
     EndFrame();
+    services_.progress.AddPlayTime(dt);
 }
 
 void Engine::DeliverPointer(const PointerInput& input)
