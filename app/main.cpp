@@ -57,6 +57,19 @@ int PrintPrefs(const std::filesystem::path& file)
     return 0;
 }
 
+int PrintProgress(const std::filesystem::path& file)
+{
+    // Printing never creates a store: with no file, an empty one in memory is printed.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    tt::NullEventSink events;
+    tt::Log log(std::cerr, events);
+    tt::SystemClock clock;
+    const auto progress = tt::SqliteProgressStore::Open(exists ? file : std::filesystem::path(":memory:"), clock, log, events);
+    std::cout << tt::DumpProgress(*progress).dump() << '\n';
+    return 0;
+}
+
 // Passes every event on, and tells the window that the screen may have changed.
 class RedrawOnEvents final : public tt::EventSink {
 public:
@@ -183,6 +196,9 @@ int main(int argc, char** argv)
     if (options->version) {
         std::cout << "tumbletally " << TT_VERSION << '\n';
         return 0;
+    }
+    if (options->printProgress) {
+        return PrintProgress(options->prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options->prefs));
     }
     if (options->printPrefs) {
         return PrintPrefs(options->prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options->prefs));
