@@ -262,7 +262,6 @@ void SqliteProgressStore::Clear()
     days_.clear();
     unsavedSeconds_ = 0;
     if (db_ && Exec(db_->connection.get(), "DELETE FROM progress; DELETE FROM progress_days") != SQLITE_OK) WriteFailed();
-    events_->Emit("progress_cleared", {});
 }
 
 void SqliteProgressStore::Count(int number, ProgressKind kind)
