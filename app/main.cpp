@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
+#include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/ContentFolder.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
@@ -24,6 +25,7 @@
 #include "platform/services/SqliteProgressStore.h"
 #include "platform/services/SystemClock.h"
 #include "platform/services/VirtualClock.h"
+#include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -79,6 +81,7 @@ public:
         if (window) window->Invalidate();
         next_.Emit(ev, std::move(fields));
     }
+    bool Listening() const override { return window || next_.Listening(); }
     tt::SdlWindow* window = nullptr;
 
 private:
@@ -156,6 +159,10 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     tt::Engine engine(
         tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress}, content);
     running = &engine;
+    // Labels are laid out with the font they are drawn in, headless as in the window.
+    tt::FontMeasure labelFont(TT_FONT_FILE);
+    tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); });
+    engine.SetTextLayouter(&layouter);
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;
 

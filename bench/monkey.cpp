@@ -5,6 +5,7 @@
 #include "app/DateForm.h"
 #include "app/LaunchCounter.h"
 #include "app/PrefKeys.h"
+#include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -18,6 +19,8 @@
 #include "quizzes/SequenceMngr.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
+#include "typing/TypeMngr.h"
+#include "tracing/DrawManager.h"
 
 #include <sys/resource.h>
 
@@ -29,6 +32,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <algorithm>
 #include <string>
 
 namespace tt {
@@ -191,6 +195,47 @@ private:
             if (!image || position >= cards.ABC.size() || image->picture() != cards.ABC[position].name) {
                 return "the card shown is not the card of letterOrder";
             }
+        }
+        if (GameObject* object = engine.Find("TypeMngr")) {
+            const TypeMngr& board = *object->Find<TypeMngr>();
+            const GameObject* typed = engine.Find("TypedText");
+            const GameObject* shown = engine.Find("ShownText");
+            if (!typed || !shown) return "the typing board lost a label";
+            const std::string& text = typed->text();
+            if (text.empty() || text.back() != '_' || text != board.word) return "the typed text lost its cursor or its copy";
+            const std::string& tail = shown->text();
+            if (tail.size() > text.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+                return "the shown text is not the end of the typed text";
+            }
+            // After a key the tail starts at a laid-out line, at most maxLine lines from the end.
+            const TextLines& lines = typed->textLines();
+            const std::size_t start = text.size() - tail.size();
+            const auto line = std::find(lines.byteStarts.begin(), lines.byteStarts.end(), start);
+            if (tail != "_" && (line == lines.byteStarts.end() || lines.byteStarts.end() - line > board.maxLine)) {
+                return "the shown text does not start at one of the last maxLine lines";
+            }
+        }
+        if (GameObject* object = engine.Find("ReaderMngr")) {
+            const LetterReader& reader = *object->Find<LetterReader>();
+            if (reader.counter < 1 || reader.counter > LetterReader::kBoardItems) return "the reader's counter left 1 to 20";
+            if (reader.readButtonImage &&
+                reader.readButtonImage->picture() != (reader.isReadingNumbers ? reader.readOn : reader.readOff).name) {
+                return "the read button's picture disagrees with the read-through";
+            }
+            if (reader.isReadingNumbers != engine.scheduler().IsPending(reader, "ReadNext")) {
+                return "a read-through runs without its steps, or steps run without a read-through";
+            }
+        }
+        if (GameObject* object = engine.Find("Painter")) {
+            // Every stroke is a copy named by its number, and undo keeps names and count in step.
+            const DrawManager& painter = *object->Find<DrawManager>();
+            int strokes = 0;
+            for (const auto& child : object->children()) {
+                if (child->pendingDestroy) continue;
+                ++strokes;
+                if (child->name() != "Line" + std::to_string(strokes)) return "the strokes are not Line1 to Line" + std::to_string(painter.lineCount);
+            }
+            if (strokes != painter.lineCount) return "the stroke count is not the number of strokes";
         }
         if (GameObject* object = engine.Find("GameMngr")) {
             if (std::string broken = CheckBalloonGame(engine, *object->Find<Game1Mngr>()); !broken.empty()) return broken;

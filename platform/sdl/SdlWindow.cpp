@@ -66,6 +66,7 @@ struct SdlWindow::Impl {
     DrawList shown;
     DrawList next;
     bool drawWhole = true;
+    std::string drawnScene;
     SDL_AudioDeviceID audio = 0;
     Mixer* mixer = nullptr;
     std::unique_ptr<SdlPointer> pointer;
@@ -116,6 +117,12 @@ struct SdlWindow::Impl {
     // Draws what changed since the last frame, and shows it.
     void Draw(const Engine& engine)
     {
+        if (engine.sceneName() != drawnScene) {
+            // The last screen's pictures go; the new screen's are made as it first shows them.
+            drawnScene = engine.sceneName();
+            canvas->ForgetPictures();
+            drawWhole = true;
+        }
         next.Reset();
         DrawScene(engine, next);
         const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
