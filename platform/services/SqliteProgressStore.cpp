@@ -210,6 +210,8 @@ void SqliteProgressStore::Answered(int number, bool right)
 {
     if (!InRange(number)) return;
     const auto at = static_cast<std::size_t>(number - 1);
+    // Asked and found in one commit: one wait for the disk, not two.
+    const bool batch = db_ && (!open_[at] && right) && Exec(db_->connection.get(), "BEGIN") == SQLITE_OK;
     if (!open_[at]) {
         open_[at] = true;
         missed_[at] = false;
@@ -222,6 +224,10 @@ void SqliteProgressStore::Answered(int number, bool right)
     Count(number, missed_[at] ? ProgressKind::AfterMiss : ProgressKind::FirstTry);
     open_[at] = false;
     missed_[at] = false;
+    if (batch && Exec(db_->connection.get(), "COMMIT") != SQLITE_OK) {
+        WriteFailed();
+        Exec(db_->connection.get(), "ROLLBACK");
+    }
 }
 
 void SqliteProgressStore::Traced(int number) { Count(number, ProgressKind::Traced); }
