@@ -21,6 +21,8 @@ constexpr std::array<const char*, 7> kWeekdays = {"Mon", "Tue", "Wed", "Thu", "F
 constexpr int kChartAtLeastSeconds = 15 * 60;
 // A day with some play shows at least a sliver.
 constexpr float kShortestBar = 6;
+// From the top of a bar to the middle of its minutes label.
+constexpr float kValueAboveBar = 24;
 
 void Show(GameObject* object, bool shown)
 {
@@ -113,13 +115,17 @@ void ProgressPage::Refresh()
     const std::int64_t today = FloorDiv(engine().services().clock.LocalNowTicks(), kTicksPerDay);
     for (int d = 0; d < kDays; ++d) {
         const int played = seconds[static_cast<std::size_t>(d)];
+        const float height = played > 0 ? std::max(kShortestBar, barHeight * float(played) / float(scale)) : 0;
         if (GameObject* bar = At(bars, d)) {
-            const float height = played > 0 ? std::max(kShortestBar, barHeight * float(played) / float(scale)) : 0;
             bar->SetActive(played > 0);
             bar->size.y = height;
             bar->localPosition.y = barBaseline - height / 2;
         }
-        if (GameObject* value = At(barValues, d)) value->SetText(played > 0 ? std::to_string((played + 59) / 60) + " min" : "");
+        if (GameObject* value = At(barValues, d)) {
+            // Whole minutes, as the week's total counts them; the label sits on the bar's top.
+            value->SetText(played <= 0 ? "" : played < 60 ? "<1 min" : std::to_string(played / 60) + " min");
+            value->localPosition.y = barBaseline - height - kValueAboveBar;
+        }
         if (GameObject* name = At(dayNames, d)) {
             const std::int64_t day = today - (kDays - 1 - d);
             name->SetText(d == kDays - 1 ? "Today" : kWeekdays[static_cast<std::size_t>(((day % 7) + 7) % 7)]);

@@ -129,7 +129,8 @@ TEST_F(ProgressPageTest, TheTilesTheWeekAndTheChartShowWhatWasCounted)
     // Two minutes against the chart's fifteen: a short bar standing on the baseline.
     EXPECT_NEAR(Find("Bar7").size.y, 200.0 * 125 / 900, 1);
     EXPECT_NEAR(Find("Bar7").localPosition.y + Find("Bar7").size.y / 2, 300, 0.01);
-    EXPECT_EQ(Find("Value7").text(), "3 min");
+    EXPECT_EQ(Find("Value7").text(), "2 min") << "whole minutes, as the week counts them";
+    EXPECT_NEAR(Find("Value7").localPosition.y, 300 - Find("Bar7").size.y - 24, 0.01) << "the label sits on the bar";
     page().HideProgress();
     EXPECT_TRUE(Find("Card").activeSelf());
     EXPECT_FALSE(Find("Page").activeSelf());
