@@ -112,7 +112,11 @@ TEST_F(ProgressPageTest, TheTilesTheWeekAndTheChartShowWhatWasCounted)
     progress.Answered(5, true);
     progress.Answered(9, false);
     progress.Answered(9, true);
-    app->RunFor(125);  // two minutes of play today
+    // Two minutes of play today, with a touch every half minute.
+    for (int touch = 0; touch < 5; ++touch) {
+        ASSERT_EQ(app->Do("tap 10,10"), "ok");
+        app->RunFor(25);
+    }
     page().ShowProgress();
     EXPECT_FALSE(Find("Card").activeSelf());
     EXPECT_TRUE(Find("Page").activeSelf());

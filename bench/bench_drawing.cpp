@@ -174,7 +174,7 @@ BENCHMARK(ProgressCount)->Unit(benchmark::kMicrosecond);
 void PlayTime(benchmark::State& state)
 {
     Launch launch(true, "Game1");
-    for (auto _ : state) launch.progress->AddPlayTime(1.0 / 60);
+    for (auto _ : state) launch.progress->AddPlayTime(1.0 / 60, false);
 }
 BENCHMARK(PlayTime)->Unit(benchmark::kNanosecond);
 

@@ -84,7 +84,7 @@ void Engine::Frame(double dt, const PointerInput& input)
     AdvanceAnimations(dt);
     FollowTrails();
     EndFrame();
-    services_.progress.AddPlayTime(dt);
+    services_.progress.AddPlayTime(dt, pointer_.isDown);
 }
 
 void Engine::DeliverPointer(const PointerInput& input)

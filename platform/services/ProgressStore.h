@@ -32,8 +32,9 @@ public:
     virtual void Answered(int number, bool right) = 0;
     // A tracing template for the number was left with lines on it.
     virtual void Traced(int number) = 0;
-    // Seconds of play, added to the local day they fall on.
-    virtual void AddPlayTime(double seconds) = 0;
+    // One frame of `seconds`, added to the local day it falls on while the child is there: the
+    // frames up to a minute after the last touch (`touching`: the pointer is down in this frame).
+    virtual void AddPlayTime(double seconds, bool touching) = 0;
 
     // Numbers outside 1..kProgressNumbers read as nothing.
     virtual NumberProgress Number(int number) const = 0;

@@ -35,6 +35,8 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr double kSavePlayTimeEvery = 30;
 // A longer frame is the machine asleep or the app stopped, not play.
 constexpr double kLongestFrame = 1;
+// Play time stops this long after the last touch.
+constexpr double kIdleAfter = 60;
 
 constexpr const char* kCreateCounts =
     "CREATE TABLE IF NOT EXISTS progress (number INTEGER NOT NULL, kind TEXT NOT NULL, count INTEGER NOT NULL, "
@@ -232,10 +234,14 @@ void SqliteProgressStore::Answered(int number, bool right)
 
 void SqliteProgressStore::Traced(int number) { Count(number, ProgressKind::Traced); }
 
-void SqliteProgressStore::AddPlayTime(double seconds)
+void SqliteProgressStore::AddPlayTime(double seconds, bool touching)
 {
     if (!(seconds > 0)) return;
-    unsavedSeconds_ += std::min(seconds, kLongestFrame);
+    seconds = std::min(seconds, kLongestFrame);
+    // An app left open with nobody at it is not play.
+    sinceTouch_ = touching ? 0 : sinceTouch_ + seconds;
+    if (sinceTouch_ > kIdleAfter) return;
+    unsavedSeconds_ += seconds;
     if (unsavedSeconds_ >= kSavePlayTimeEvery) SavePlayTime();
 }
 

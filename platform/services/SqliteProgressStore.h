@@ -27,7 +27,7 @@ public:
     void Answered(int number, bool right) override;
     void Traced(int number) override;
     // Kept in memory and saved every half minute of play, so frames do not wait on the disk.
-    void AddPlayTime(double seconds) override;
+    void AddPlayTime(double seconds, bool touching) override;
 
     NumberProgress Number(int number) const override;
     std::map<std::string, int> DaysPlayed() const override;
@@ -54,6 +54,8 @@ private:
     std::array<bool, kProgressNumbers> open_{};
     std::map<std::string, int> days_;
     double unsavedSeconds_ = 0;
+    // Frame time since the pointer was last down; the app starts as if just touched.
+    double sinceTouch_ = 0;
     bool writeFailureLogged_ = false;
 };
 

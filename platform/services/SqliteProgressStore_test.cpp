@@ -83,8 +83,8 @@ TEST_F(SqliteProgressStoreTest, CountsSurviveARestartBesideThePreferences)
         store->Answered(1, true);
         store->Heard(0);  // not a number of the app: ignored
         store->Heard(21);
-        store->AddPlayTime(0.5);
-        for (int frame = 0; frame < 60 * 40; ++frame) store->AddPlayTime(1.0 / 60);
+        store->AddPlayTime(0.5, true);
+        for (int frame = 0; frame < 60 * 40; ++frame) store->AddPlayTime(1.0 / 60, frame % 600 == 0);
         prefs->SetInt("MusicPref", 0);
     }
     auto again = Open();
@@ -104,13 +104,20 @@ TEST_F(SqliteProgressStoreTest, CountsSurviveARestartBesideThePreferences)
     EXPECT_TRUE(Open()->DaysPlayed().empty());
 }
 
-TEST_F(SqliteProgressStoreTest, PlayTimeLandsOnTheLocalDayAndLongFramesAreNotPlay)
+TEST_F(SqliteProgressStoreTest, PlayTimeLandsOnTheLocalDayAndLongFramesAndIdleTimeAreNotPlay)
 {
     auto store = Open();
-    store->AddPlayTime(3600);  // the machine asleep: one second at most
-    store->AddPlayTime(std::nan(""));
-    store->AddPlayTime(-5);
+    store->AddPlayTime(3600, true);  // the machine asleep: one second at most
+    store->AddPlayTime(std::nan(""), false);
+    store->AddPlayTime(-5, false);
     EXPECT_EQ(store->DaysPlayed(), (std::map<std::string, int>{{"2024-01-01", 1}}));
+    // Nobody at the app: a minute after the last touch, the time stops counting.
+    // (Whole seconds are shown, so a sum of frames a hair under a second reads one lower.)
+    for (int frame = 0; frame < 60 * 300; ++frame) store->AddPlayTime(1.0 / 60, false);
+    EXPECT_NEAR(store->DaysPlayed()["2024-01-01"], 61, 1);
+    store->AddPlayTime(1.0 / 60, true);
+    for (int frame = 0; frame < 60 * 10; ++frame) store->AddPlayTime(1.0 / 60, false);
+    EXPECT_NEAR(store->DaysPlayed()["2024-01-01"], 71, 1);
     clock.Advance(86400);
     EXPECT_EQ(store->DayName(0), "2024-01-02");
     EXPECT_EQ(store->DayName(1), "2024-01-01");
