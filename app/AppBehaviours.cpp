@@ -9,6 +9,7 @@
 #include "app/MusicManager.h"
 #include "app/MouseUIClickThrough.h"
 #include "app/MusicOnOff.h"
+#include "app/ProgressPage.h"
 #include "app/SafeAreaPanel.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -26,6 +27,7 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<LongClickButton>();
     registry.Add<LongClickOnce>();
     registry.Add<SafeAreaPanel>();
+    registry.Add<ProgressPage>();
     registry.Add<MouseUIClickThrough>();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/services/ProcessLinkOpener.h"
 #include "platform/services/RecordingLinkOpener.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteProgressStore.h"
 #include "platform/services/SystemClock.h"
 #include "platform/services/Utf8.h"
 #include "platform/services/VirtualClock.h"
@@ -58,6 +59,20 @@ int PrintPrefs(const std::filesystem::path& file)
         return kBadUsage;
     }
     std::cout << tt::Json(tt::DumpPrefs(*values)) << '\n';
+    return 0;
+}
+
+int PrintProgress(const std::filesystem::path& file)
+{
+    // Printing only reads: with no file, no progress is printed, and nothing is made.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    tt::NullEventSink events;
+    tt::Log log(std::cerr, events);
+    tt::SystemClock clock;
+    const auto progress = exists ? tt::SqliteProgressStore::Read(file, clock, log, events)
+                                 : tt::SqliteProgressStore::Read(":memory:", clock, log, events);
+    std::cout << tt::DumpProgress(*progress).dump() << '\n';
     return 0;
 }
 
@@ -162,6 +177,7 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
     const bool ownTime = options.headless || options.clockUtcTicks.has_value();
     tt::Clock& clock = ownTime ? static_cast<tt::Clock&>(virtualClock) : systemClock;
+    const auto progress = tt::SqliteProgressStore::OpenBeside(*prefs, prefsPath, clock, log, events);
     tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
     std::unique_ptr<tt::LinkOpener> links;
     if (options.headless) {
@@ -176,7 +192,7 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
     tt::Engine engine(
-        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display}, content);
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress}, content);
     running = &engine;
     // Labels are laid out with the font they are drawn in, headless as in the window.
     tt::FontMeasure labelFont(TT_FONT_FILE);
@@ -244,6 +260,7 @@ int main(int argc, char** argv)
                      "path; set one of them or pass --prefs FILE\n";
         return kBadUsage;
     }
+    if (options->printProgress) return PrintProgress(prefsPath);
     if (options->printPrefs) return PrintPrefs(prefsPath);
     if (const auto clash = RunFiles(*options, prefsPath).FirstClash()) {
         std::cerr << "tumbletally: " << *clash << '\n';

@@ -89,6 +89,20 @@ wait "$pid" 2>/dev/null
 exec 3>&-
 check "the write before kill -9 is kept" grep -q '"MusicPref":0' <<<"$("$bin" --print-prefs --prefs "$work/e.sqlite3")"
 
+# A quiz answer given one frame before kill -9 is kept in the progress, which --print-progress shows.
+fifo2="$work/fifo2"
+mkfifo "$fifo2"
+run --prefs "$work/q.sqlite3" --scene Quiz1 --script "$fifo2" > "$work/q.out" &
+pid=$!
+exec 3>"$fifo2"
+printf 'wait 5.2\ntap Balloon1\nframes 1\n' >&3
+for _ in $(seq 100); do [ "$(wc -l < "$work/q.out")" -ge 3 ] && break; sleep 0.05; done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+exec 3>&-
+check "the answer before kill -9 is kept" grep -q '"asked":1' <<<"$("$bin" --print-progress --prefs "$work/q.sqlite3")"
+check "--print-progress creates no store" bash -c "'$bin' --print-progress --prefs '$work/none.sqlite3' | grep -q '\"20\":{\"heard\":0' && test ! -e '$work/none.sqlite3'"
+
 # A store replaced by garbage is set aside, said once, and a fresh one used.
 head -c 4096 /dev/urandom > "$work/f.sqlite3"
 cp "$work/f.sqlite3" "$work/f.original"

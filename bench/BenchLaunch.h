@@ -19,6 +19,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/RecordingLinkOpener.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteProgressStore.h"
 #include "platform/services/TempDir.h"
 #include "platform/services/VirtualClock.h"
 
@@ -39,6 +40,7 @@ struct Launch {
     Log log{logText, events};
     std::unique_ptr<PreferenceStore> prefs = SqlitePreferenceStore::Open(prefsDir.Path() / "p.sqlite3", log, events);
     VirtualClock clock{638396640000000000};
+    std::unique_ptr<SqliteProgressStore> progress = SqliteProgressStore::OpenBeside(*prefs, prefsDir.Path() / "p.sqlite3", clock, log, events);
     Random random{1};
     RecordingLinkOpener links{log, events};
     Mixer mixer;
@@ -63,7 +65,7 @@ struct Launch {
         content->CheckAll();
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);
         engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}}, *content);
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}, *progress}, *content);
         engine->SetTextLayouter(&layouter);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
         engine->Start(firstScene);

@@ -145,6 +145,39 @@ void ScreenFrame(benchmark::State& state)
 }
 BENCHMARK(ScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The cost of counting what the child does, on the busiest screen (the balloon game): one frame
+// with nothing counted (0), and the same frame with one answer counted in it (1), written through
+// to the progress file as every answer is. `ProgressCount` is the count alone, and `PlayTime` the
+// play time every frame adds.
+void CountingFrame(benchmark::State& state)
+{
+    Launch launch(true, "Game1");
+    const PointerInput still{};
+    for (int f = 0; f < 6 * 60; ++f) launch.engine->Frame(1.0 / 60, still);
+    int number = 1;
+    for (auto _ : state) {
+        launch.engine->Frame(1.0 / 60, still);
+        if (state.range(0) == 1) launch.progress->Answered(number = number % 20 + 1, true);
+        launch.Draw();
+    }
+}
+BENCHMARK(CountingFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ProgressCount(benchmark::State& state)
+{
+    Launch launch(true, "Game1");
+    int number = 1;
+    for (auto _ : state) launch.progress->Answered(number = number % 20 + 1, true);
+}
+BENCHMARK(ProgressCount)->Unit(benchmark::kMicrosecond);
+
+void PlayTime(benchmark::State& state)
+{
+    Launch launch(true, "Game1");
+    for (auto _ : state) launch.progress->AddPlayTime(1.0 / 60, false);
+}
+BENCHMARK(PlayTime)->Unit(benchmark::kNanosecond);
+
 // The tracing screen past its intro, and a finger that scribbles over the sheet.
 struct Tracing {
     Launch launch{true, "Tracing"};

@@ -5,6 +5,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 
 namespace tt {
 
@@ -52,6 +53,8 @@ void LetterReader::Read(int number)
     // "0" and "1" speak over a read-through; any other item ends it first.
     if (number >= 2 && isReadingNumbers) ReadAlphabet();
     AudioManager::Say(std::to_string(number));
+    // The reader's board and the typing board's keys both speak here.
+    engine().services().progress.Heard(number);
 }
 
 void LetterReader::ReadAlphabet()
@@ -73,6 +76,7 @@ void LetterReader::ReadNext()
     AudioManager* sounds = AudioManager::Instance();
     if (Sound* entry = sounds ? sounds->At(counter) : nullptr) {
         if (entry->source) entry->source->Play();
+        engine().services().progress.Heard(counter);
     }
     ++counter;
     if (counter == kBoardItems + 1) StopReading();

@@ -5,6 +5,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,23 @@ TEST_F(ReaderTest, OnTheTypingBoardItemsSpeakAndNoReadButtonPictureIsTouched)
     EXPECT_EQ(ButtonPicture(), "chip");
     EXPECT_TRUE(app->events().Named("picture").empty()) << "a picture was set on the typing board";
     EXPECT_EQ(heard.size(), 21u + 2u + 1u);
+}
+
+// The reader and the typing board count each number they speak as heard; "0" is no number of the progress.
+TEST_F(ReaderTest, EverySpokenNumberCountsAsHeardOnBothBoards)
+{
+    for (const char* scene : {"Numbers", "Type"}) {
+        Open(scene);
+        Tap("Item0");
+        Tap("Item7");
+        Tap("Item7");
+        Tap("ReadButton");
+        Run(4.2);  // the read-through speaks 1, 2 and 3
+        EXPECT_EQ(app->progress().Number(7)[ProgressKind::Heard], 2) << scene;
+        EXPECT_EQ(app->progress().Number(2)[ProgressKind::Heard], 1) << scene;
+        EXPECT_EQ(app->progress().Number(4)[ProgressKind::Heard], 0) << scene;
+        EXPECT_EQ(app->events().Named("progress").size(), 5u) << scene;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 
 namespace tt {
 
@@ -108,6 +109,7 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
 void LetterSelect1::ReadLetter()
 {
     AudioManager::Say(selectedLetter);
+    engine().services().progress.Heard(letterOrder + 1);
 }
 
 void LetterSelect1::AutoPlay()

@@ -4,6 +4,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,21 @@ TEST_F(CardsTest, AStopRightAfterAnAutomaticStepStillSpeaksThatStep)
     Run(5);
     ASSERT_EQ(spoken.size(), 1u);
     EXPECT_EQ(spoken[0].first, "2");
+}
+
+TEST_F(CardsTest, EachSpokenCardCountsAsHeard)
+{
+    Run(1);  // the first card is spoken
+    cards().ChangeLetter("Next");
+    Run(1);
+    cards().ChangeLetter("2");  // the card shown: spoken again
+    Run(1);
+    cards().ChangeLetter("Previous");
+    Run(1);
+    EXPECT_EQ(app->progress().Number(1)[ProgressKind::Heard], 2);
+    EXPECT_EQ(app->progress().Number(2)[ProgressKind::Heard], 2);
+    EXPECT_EQ(app->progress().Number(3)[ProgressKind::Heard], 0);
+    EXPECT_EQ(app->events().Named("progress").size(), 4u);
 }
 
 }  // namespace

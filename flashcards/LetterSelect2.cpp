@@ -7,6 +7,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 
 namespace tt {
 
@@ -117,6 +118,7 @@ void LetterSelect2::ChangeLetter(const std::string& inputLetter)
 void LetterSelect2::ReadLetter()
 {
     AudioManager::Say(selectedLetter);
+    engine().services().progress.Heard(letterOrder + 1);
     if (GameObject* image = engine().Find("LetterImage")) image->PlayClip(kSelectClip);
 }
 

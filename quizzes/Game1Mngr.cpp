@@ -6,6 +6,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Random.h"
 #include "quizzes/DrawOtherThan.h"
 
@@ -169,6 +170,7 @@ void Game1Mngr::CheckOption(int n)
     // balloon's rise still to come and does nothing, so no number is skipped or scolded.
     if (RisePending()) return;
     BalloonFields balloon = Balloon(n);
+    engine().services().progress.Answered(killOrder, balloon.number == killOrder);
     if (balloon.number == killOrder) {
         if (killOrder == 1 && balloon.numberObject) {
             balloon.numberObject->StopClip(kHintClip);

@@ -6,6 +6,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Random.h"
 
 namespace tt {
@@ -135,6 +136,7 @@ void Quiz1Mngr::CheckOption(int balloon)
     if (IsInvoking("PrepareNewQuestion")) return;
     BalloonView tapped = Balloon(balloon);
     GameObject* frame = tapped.frame;
+    engine().services().progress.Answered(letterOrderInString + 1, tapped.item == selectedLetter);
     if (tapped.item == selectedLetter) {
         if (UIManager_v2* shell = UIManager_v2::OnScreen(engine())) shell->WaitForAnswer("Right_Quiz1");
         if (frame) frame->PlayClip("LetterSelectAnimation 2");

@@ -3,6 +3,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Random.h"
 #include "quizzes/Quiz1Mngr.h"
 
@@ -270,6 +271,56 @@ TEST_F(Quiz1Test, TwoPressesInOneFrameCountOneRightAnswerAndSkipNoQuestion)
         EXPECT_EQ(retries, 0) << "a retry prompt after a right answer";
         EXPECT_EQ(app->events().Named("text").size(), 1u) << "questions shown after one right answer";
     }
+}
+
+// What the grown-ups' progress page learns from a question: asked once, found after the miss.
+TEST_F(Quiz1Test, AMissThenAHitCountsTheNumberFoundAfterAMiss)
+{
+    Launch(3);
+    app->RunFor(5.1);
+    const int asked = quiz().letterOrderInString + 1;
+    app->events().events.clear();
+    TapAnswer();
+    app->RunFor(6);
+    const int next = quiz().letterOrderInString + 1;
+    ASSERT_NE(next, asked);
+    ASSERT_EQ(app->Do("tap Balloon" + std::to_string(WrongBalloon())), "ok");
+    app->RunFor(2);
+    TapAnswer();
+    app->RunFor(3);
+    const NumberProgress first = app->progress().Number(asked);
+    EXPECT_EQ(first[ProgressKind::Asked], 1);
+    EXPECT_EQ(first[ProgressKind::FirstTry], 1);
+    const NumberProgress second = app->progress().Number(next);
+    EXPECT_EQ(second[ProgressKind::Asked], 1) << "a miss and a hit are one question";
+    EXPECT_EQ(second[ProgressKind::FirstTry], 0);
+    EXPECT_EQ(second[ProgressKind::AfterMiss], 1);
+    const auto counted = app->events().Named("progress");
+    ASSERT_EQ(counted.size(), 4u);
+    EXPECT_EQ(counted[3], (nlohmann::json{{"number", next}, {"kind", "after_miss"}}));
+}
+
+// Every balloon pressed in every frame for half a minute: each question found is counted once.
+TEST_F(Quiz1Test, AStormOfTapsCountsEachAnswerOnce)
+{
+    Launch(9);
+    app->RunFor(5.1);
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        for (int b = 1; b <= 3; ++b) quiz().CheckOption(b);
+        app->RunFor(1.0 / 60);
+    }
+    app->RunFor(3);
+    int found = 0;
+    int asked = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const NumberProgress number = app->progress().Number(n);
+        found += number[ProgressKind::FirstTry] + number[ProgressKind::AfterMiss];
+        asked += number[ProgressKind::Asked];
+    }
+    const int questions = static_cast<int>(app->events().Named("text").size());
+    EXPECT_GT(found, 5);
+    EXPECT_EQ(found, questions - 1) << "one answer counted per question found";
+    EXPECT_EQ(asked, found) << "the question still open was never answered";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 #include "quizzes/DrawOtherThan.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void Quiz2Mngr::CheckOption(int option)
     // A right answer is taken once: a second press in the same frame (two fingers), or any tap
     // while the answer shows, finds the next question already on its way and does nothing.
     if (IsInvoking("PrepareNewQuestion")) return;
+    engine().services().progress.Answered(letterOrderInString + 1, Option(option).letter == selectedLetter);
     if (Option(option).letter == selectedLetter) {
         Congrats();
     } else {

@@ -6,6 +6,7 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 #include "quizzes/DrawOtherThan.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ void SequenceMngr::CheckOption(int balloon)
     // while the revealed run shows, finds the next run already on its way and does nothing.
     if (IsInvoking("PrepareNewQuestion")) return;
     BalloonView view = Balloon(balloon);
+    engine().services().progress.Answered(letterOrderInString + 1, view.letter == selectedLetter);
     if (view.letter == selectedLetter) {
         Congrats();
         if (view.frame) view.frame->PlayClip("LetterSelectAnimation 2");

@@ -136,6 +136,7 @@ fi
 # A command of the form <FILE runs the lines of tools/FILE instead (blank lines and # comments skipped).
 [ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
 [ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
+[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-progress:<MainMenu-progress.commands")
 here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()

@@ -6,10 +6,12 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
 #include "tracing/LineDrawer.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace tt {
@@ -147,7 +149,11 @@ void TracingUIMngr::LetterSelectAnimation(GameObject* object)
 
 void TracingUIMngr::ClickSFX() { AudioManager::Say("Click"); }
 
-void TracingUIMngr::GoHome() { engine().LoadScene("MainMenu"); }
+void TracingUIMngr::GoHome()
+{
+    CountTraced();
+    engine().LoadScene("MainMenu");
+}
 
 void TracingUIMngr::Black()
 {
@@ -161,6 +167,7 @@ void TracingUIMngr::Black()
 
 void TracingUIMngr::UpdateTemplate()
 {
+    CountTraced();
     WaitForLetterChange();
     if (LineDrawer* drawer = FirstDrawer(engine())) drawer->Reset();
     ShowTemplate();
@@ -174,6 +181,16 @@ void TracingUIMngr::ShowTemplate()
     if (tracingTemplate && letterorder < static_cast<int>(letters.size())) {
         tracingTemplate->SetPicture(letters[static_cast<std::size_t>(letterorder)].name);
     }
+}
+
+void TracingUIMngr::CountTraced()
+{
+    // Leaving a template with at least one line on it counts as having traced its number.
+    // The template still shown is the one named last; the order may already point at the next.
+    const LineDrawer* drawer = FirstDrawer(engine());
+    if (!drawer || drawer->lineCount == 0) return;
+    const auto shown = std::find(Letters.begin(), Letters.end(), selectedLetter);
+    if (shown != Letters.end()) engine().services().progress.Traced(static_cast<int>(shown - Letters.begin()) + 1);
 }
 
 }  // namespace tt

@@ -50,6 +50,7 @@ public:
 private:
     void UpdateTemplate();
     void ShowTemplate();
+    void CountTraced();
 };
 
 }  // namespace tt

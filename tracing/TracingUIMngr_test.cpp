@@ -5,6 +5,7 @@
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
 
@@ -252,6 +253,23 @@ TEST_F(TracingTest, HomeOpensTheMenuAndStopsNoSong)
     Do("tap Home");
     EXPECT_EQ(app->engine().sceneName(), "MainMenu");
     EXPECT_TRUE(app->events().Named("song").empty());
+}
+
+// A template counts as traced when the child moves on from it with lines on it, by any way out.
+TEST_F(TracingTest, LeavingATemplateWithLinesCountsItTraced)
+{
+    for (const char* leave : {"tap Next", "tap Switch4", "tap Home"}) {
+        LaunchPastIntro();
+        Do("tap Next");  // template 1 left with no lines: not traced
+        app->RunFor(1.5);
+        DrawTwoLines();
+        Do(leave);
+        app->RunFor(1.5);
+        EXPECT_EQ(app->progress().Number(1)[ProgressKind::Traced], 0) << leave;
+        EXPECT_EQ(app->progress().Number(2)[ProgressKind::Traced], 1) << leave;
+        EXPECT_EQ(app->events().Named("progress"), (std::vector<nlohmann::json>{{{"number", 2}, {"kind", "traced"}}}))
+            << leave;
+    }
 }
 
 }  // namespace

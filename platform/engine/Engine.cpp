@@ -13,6 +13,7 @@
 #include "platform/engine/TextLayouter.h"
 #include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void Engine::Frame(double dt, const PointerInput& input)
     AdvanceAnimations(dt);
     FollowTrails();
     EndFrame();
+    services_.progress.AddPlayTime(dt, pointer_.isDown);
 }
 
 void Engine::DeliverPointer(const PointerInput& input)

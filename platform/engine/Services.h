@@ -13,6 +13,7 @@ class LinkOpener;
 class Log;
 class Mixer;
 class PreferenceStore;
+class ProgressStore;
 class Random;
 class ReviewService;
 
@@ -30,6 +31,8 @@ struct Services {
     Mixer& mixer;
     EventSink& events;
     Display display;
+    // What the child has heard, found and traced, for the grown-ups' panel.
+    ProgressStore& progress;
 };
 
 }  // namespace tt

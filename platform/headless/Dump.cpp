@@ -8,6 +8,7 @@
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/ProgressStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,23 @@ nlohmann::ordered_json DumpScene(const Engine& engine)
     for (GameObject* root : engine.Roots()) AddTree(*root, objects);
     j["objects"] = objects;
     return j;
+}
+
+nlohmann::ordered_json DumpProgress(const ProgressStore& progress)
+{
+    nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    for (int n = 1; n <= kProgressNumbers; ++n) {
+        nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+        const NumberProgress number = progress.Number(n);
+        for (int k = 0; k < kProgressKinds; ++k) {
+            const auto kind = static_cast<ProgressKind>(k);
+            counts[ProgressKindName(kind)] = number[kind];
+        }
+        numbers[std::to_string(n)] = counts;
+    }
+    nlohmann::ordered_json days = nlohmann::ordered_json::object();
+    for (const auto& [day, seconds] : progress.DaysPlayed()) days[day] = seconds;
+    return {{"numbers", numbers}, {"days", days}};
 }
 
 nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs) { return DumpPrefs(prefs.All()); }

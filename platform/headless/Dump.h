@@ -11,6 +11,8 @@ namespace tt {
 
 class Engine;
 class GameObject;
+class PreferenceStore;
+class ProgressStore;
 
 nlohmann::ordered_json DumpScene(const Engine& engine);
 nlohmann::ordered_json DumpObject(const GameObject& object);
@@ -20,5 +22,8 @@ nlohmann::ordered_json DumpPrefs(const std::map<std::string, PrefValue>& values)
 
 // One line of JSON; bytes that are not UTF-8 (from paths or a store's rows) become U+FFFD.
 std::string Json(const nlohmann::ordered_json& value);
+
+// {"numbers": {"1": {"heard": N, ...}, ...}, "days": {"YYYY-MM-DD": seconds, ...}}
+nlohmann::ordered_json DumpProgress(const ProgressStore& progress);
 
 }  // namespace tt

@@ -49,7 +49,7 @@ std::string UsageText()
     return "usage: tumbletally [--headless] [--script FILE|-] [--trace FILE|-] [--audio-out FILE.wav]\n"
            "                   [--prefs FILE] [--content DIR] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS[Z]]\n"
            "                   [--scene NAME] [--size WxH] [--safe-area X,Y,W,H] [--fullscreen]\n"
-           "                   [--print-prefs] [--help] [--version] [--review-answer CODE]\n"
+           "                   [--print-prefs] [--print-progress] [--help] [--version] [--review-answer CODE]\n"
            "\n"
            "  --headless        no window and no audio device; a virtual clock of 1/60 s a frame,\n"
            "                    commands from --script or standard input, one answer line each\n"
@@ -67,6 +67,7 @@ std::string UsageText()
            "  --review-answer CODE  how the store review stand-in answers a request, one of\n"
            "                    " + ReviewCodeList() + " (default: NoError)\n"
            "  --print-prefs     print the preference store as one JSON object and exit\n"
+           "  --print-progress  print the child's progress (from the --prefs file) as one JSON object and exit\n"
            "  --help            this text\n"
            "  --version         the program's version\n";
 }
@@ -83,7 +84,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, bool*> switches = {
         {"--headless", &options.headless}, {"--fullscreen", &options.fullscreen},
-        {"--print-prefs", &options.printPrefs}, {"--help", &options.help}, {"--version", &options.version}};
+        {"--print-prefs", &options.printPrefs}, {"--print-progress", &options.printProgress}, {"--help", &options.help}, {"--version", &options.version}};
     const std::map<std::string, Setter> values = {
         {"--script", [&](const std::string& v) { options.script = v; return true; }},
         {"--trace", [&](const std::string& v) { options.trace = v; return true; }},

@@ -27,6 +27,7 @@ struct Options {
     // How the store review stand-in answers a request.
     ReviewErrorCode reviewAnswer = ReviewErrorCode::NoError;
     bool printPrefs = false;
+    bool printProgress = false;
     bool help = false;
     bool version = false;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteProgressStore.h"
 
 #include <cmath>
 
@@ -14,6 +15,8 @@ TestApp::TestApp(const std::filesystem::path& contentRoot, const BehaviourRegist
       prefs_(SqlitePreferenceStore::Open(prefsFile.empty() ? prefsDir_.Path() / "prefs.sqlite3" : prefsFile, log_,
                                          events_)),
       clock_(utcStart),
+      progress_(SqliteProgressStore::OpenBeside(*prefs_, prefsFile.empty() ? prefsDir_.Path() / "prefs.sqlite3" : prefsFile,
+                                                clock_, log_, events_)),
       random_(seed),
       links_(log_, events_),
       localAnalytics_(events_, false),
@@ -22,7 +25,7 @@ TestApp::TestApp(const std::filesystem::path& contentRoot, const BehaviourRegist
 {
     linkBook_ = std::make_unique<LinkBook>(content_.links(), links_, log_);
     engine_ = std::make_unique<Engine>(
-        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, review_, mixer_, events_, display}, content_);
+        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, review_, mixer_, events_, display, *progress_}, content_);
     engine_->SetTextLayouter(&layouter_);
     driver_ = std::make_unique<HeadlessDriver>(*engine_, clock_, mixer_, *prefs_, nullptr);
 }

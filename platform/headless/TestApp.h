@@ -26,6 +26,7 @@
 namespace tt {
 
 class PreferenceStore;
+class ProgressStore;
 
 class TestApp {
 public:
@@ -42,6 +43,7 @@ public:
 
     Engine& engine() { return *engine_; }
     PreferenceStore& prefs() { return *prefs_; }
+    ProgressStore& progress() { return *progress_; }
     RecordingEventSink& events() { return events_; }
     RecordingLinkOpener& links() { return links_; }
     // What answers the analytics check; a test may put its own in before Start.
@@ -59,6 +61,7 @@ private:
     Log log_;
     std::unique_ptr<PreferenceStore> prefs_;
     VirtualClock clock_;
+    std::unique_ptr<ProgressStore> progress_;
     Random random_;
     RecordingLinkOpener links_;
     std::unique_ptr<LinkBook> linkBook_;

@@ -125,8 +125,16 @@ struct Contents {
     int notText = 0;  // rows left out: their key or value is not valid UTF-8
 };
 
-// Every object of the schema must belong to the prefs table; anything else is another
-// program's data, which this app neither takes over nor moves.
+// The app's own tables beside the preferences: the child's progress, and progress tables that
+// were set aside as damaged.
+bool IsProgressTable(const std::string& table)
+{
+    return table == "progress" || table == "progress_days" || table.rfind("progress_damaged_", 0) == 0 ||
+           table.rfind("progress_days_damaged_", 0) == 0;
+}
+
+// Every object of the schema must belong to the prefs table or the app's progress tables;
+// anything else is another program's data, which this app neither takes over nor moves.
 std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
 {
     int code = SQLITE_OK;
@@ -139,6 +147,7 @@ std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
         };
         const std::string type = column(0);
         const std::string name = column(1);
+        if (IsProgressTable(column(2))) continue;
         if (column(2) != "prefs") {
             return Problem{Outcome::Foreign, "it holds " + type + " \"" + RepairUtf8(name) + "\" of another program"};
         }

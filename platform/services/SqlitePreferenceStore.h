@@ -40,6 +40,10 @@ public:
                                                                std::string* error);
     ~SqlitePreferenceStore() override;
 
+    // Whether this store writes its file: it is this app's, readable, writable and not held by
+    // another running copy. The app's other tables share the file only then.
+    bool WritesFile() const { return db_ != nullptr; }
+
     bool HasKey(const std::string& key) const override;
     std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const override;
     std::string GetString(const std::string& key) const override;
