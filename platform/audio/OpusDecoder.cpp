@@ -2,12 +2,13 @@
 // the packets one by one as the mix asks for them.
 #include "platform/audio/OpusDecoder.h"
 
+#include "platform/services/RegularFile.h"
+
 #include <ogg/ogg.h>
 #include <opus/opus.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace tt {
 
@@ -90,18 +91,16 @@ OpusDecoder::~OpusDecoder()
 
 std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& path, std::string* error)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return Fail(path, "cannot open file", error);
-    if (size == 0) return Fail(path, "not an Ogg file", error);
-    if (size > kMaxFileBytes) return Fail(path, "file is too large (" + std::to_string(size) + " bytes)", error);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path, "cannot open file", error);
+    std::string bytes;
+    std::string reason;
+    if (!ReadRegularFile(path, kMaxFileBytes, &bytes, &reason)) return Fail(path, reason, error);
+    if (bytes.empty()) return Fail(path, "not an Ogg file", error);
 
     OggReading ogg;
-    char* buffer = ogg_sync_buffer(&ogg.sync, static_cast<long>(size));
-    if (!buffer || !in.read(buffer, static_cast<std::streamsize>(size))) return Fail(path, "cannot read file", error);
-    ogg_sync_wrote(&ogg.sync, static_cast<long>(size));
+    char* buffer = ogg_sync_buffer(&ogg.sync, static_cast<long>(bytes.size()));
+    if (!buffer) return Fail(path, "cannot read file", error);
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&ogg.sync, static_cast<long>(bytes.size()));
 
     std::unique_ptr<OpusDecoder> decoder(new OpusDecoder());
     OpusHead head;
@@ -127,7 +126,7 @@ std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& 
             if (got < 0) return Fail(path, "a gap in the Ogg stream", error);
             ++packets;
             if (packets == 1) {
-                if (std::string reason = ParseHead(packet, head); !reason.empty()) return Fail(path, reason, error);
+                if (std::string problem = ParseHead(packet, head); !problem.empty()) return Fail(path, problem, error);
                 rate = DecodeRate(head.inputRate);
                 continue;
             }

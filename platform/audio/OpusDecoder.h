@@ -18,7 +18,7 @@ class OpusDecoder final : public ClipStream {
 public:
     // Files larger than this are refused rather than read: the content's longest song is
     // well under a megabyte.
-    static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
+    static constexpr std::size_t kMaxFileBytes = 32u << 20;
 
     // Reads a mono or stereo Ogg Opus file and checks every packet's framing; the audio is
     // decoded as the clip is played. The clip keeps the rate of the encoder's input when Opus

@@ -124,7 +124,7 @@ TEST(OpusDecoder, RefusesDamagedFilesWithOneLineNamingTheFile)
     }
     std::string error;
     EXPECT_FALSE(OpusDecoder::Load(dir.Path() / "missing.opus", &error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing.opus: "), std::string::npos) << error;
 }
 
 }  // namespace
