@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (SDL2, SDL2_image with its own PNG reader, FreeType,
+# SDL2_ttf, SQLite) for WebAssembly from Debian's source packages, into build/web/deps.
+# Each library is built once; delete build/web/deps to build them again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+deps=$root/build/web/deps
+src=$deps/src
+prefix=$deps/prefix
+jobs=${TT_WEB_JOBS:-3}
+mkdir -p "$src" "$prefix"
+export NODE_PATH=/usr/share/nodejs   # emcc's own JavaScript tools need Debian's acorn
+
+# The sources come from the same archive as the machine's packages.
+have_sources() {
+  apt-get source --print-uris "$1" 2>/dev/null | grep -q "'"
+}
+if ! have_sources libsdl2; then
+  [ "$(id -u)" -eq 0 ] || { echo "build_deps: needs deb-src lines for apt-get source (run once as root)" >&2; exit 1; }
+  list=/etc/apt/sources.list.d/tumbletally-deb-src.sources
+  if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ "$f" = "$list" ] && continue
+      sed -n '/^Types: deb$/,/^$/p' "$f" | sed 's/^Types: deb$/Types: deb-src/'
+      echo
+    done > "$list"
+  fi
+  if [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | grep -v -E 'packages.cloud.google|nodesource' | sed 's/^deb /deb-src /' \
+      > /etc/apt/sources.list.d/tumbletally-deb-src.list || true
+  fi
+  apt-get update -qq
+fi
+
+# Unpacks a source package once, printing its folder.
+fetch() {
+  local pkg=$1
+  if ! ls -d "$src/$pkg"-*/ >/dev/null 2>&1; then
+    (cd "$src" && apt-get source -qq --download-only "$pkg" >/dev/null 2>&1 && dpkg-source --no-check -x "$pkg"_*.dsc >/dev/null)
+  fi
+  ls -d "$src/$pkg"-*/ | head -1
+}
+
+built() { [ -f "$deps/.done-$1" ]; }
+mark() { touch "$deps/.done-$1"; }
+
+cmake_lib() {
+  local name=$1 dir=$2
+  shift 2
+  emcmake cmake -S "$dir" -B "$deps/build-$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1
+  cmake --build "$deps/build-$name" -j "$jobs" >>"$deps/$name.log" 2>&1
+  cmake --install "$deps/build-$name" >>"$deps/$name.log" 2>&1
+}
+
+if ! built sdl2; then
+  echo "web: building SDL2"
+  cmake_lib sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  mark sdl2
+fi
+if ! built sdl2_image; then
+  echo "web: building SDL2_image"
+  cmake_lib sdl2_image "$(fetch libsdl2-image)" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+    -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON
+  mark sdl2_image
+fi
+if ! built freetype; then
+  echo "web: building FreeType"
+  cmake_lib freetype "$(fetch freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  mark freetype
+fi
+if ! built sdl2_ttf; then
+  echo "web: building SDL2_ttf"
+  cmake_lib sdl2_ttf "$(fetch libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+  mark sdl2_ttf
+fi
+if ! built sqlite; then
+  echo "web: building SQLite"
+  # The single-file form is made from the source tree by its own host tools (gcc, tclsh).
+  dir=$(fetch sqlite3)
+  mkdir -p "$deps/build-sqlite"
+  (cd "$deps/build-sqlite" && "$dir/configure" --disable-tcl >"$deps/sqlite.log" 2>&1 && make sqlite3.c >>"$deps/sqlite.log" 2>&1)
+  # One thread in the page, no extensions to load.
+  emcc -O2 -c "$deps/build-sqlite/sqlite3.c" -o "$deps/build-sqlite/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$deps/sqlite.log" 2>&1
+  mkdir -p "$prefix/include" "$prefix/lib"
+  emar rcs "$prefix/lib/libsqlite3.a" "$deps/build-sqlite/sqlite3.o"
+  cp "$deps/build-sqlite/sqlite3.h" "$prefix/include/"
+  mark sqlite
+fi
+echo "web: libraries ready in $prefix"
