@@ -25,6 +25,11 @@
 #include "platform/services/VirtualClock.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FlushedPreferenceStore.h"
+#include "platform/web/WebLinkOpener.h"
+#include "platform/web/WebLoop.h"
+#endif
 
 #include <fstream>
 #include <iostream>
@@ -119,7 +124,11 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     }
 
     const std::filesystem::path prefsPath = options.prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options.prefs);
+#ifdef __EMSCRIPTEN__
+    const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
+#else
     const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, events);
+#endif
     // Headless, and with --clock, time is the app's own; otherwise it is the wall clock's.
     tt::SystemClock systemClock;
     tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
@@ -130,7 +139,11 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     if (options.headless) {
         links = std::make_unique<tt::RecordingLinkOpener>(log, events);
     } else {
+#ifdef __EMSCRIPTEN__
+        links = std::make_unique<tt::WebLinkOpener>(log, events);
+#else
         links = std::make_unique<tt::ProcessLinkOpener>(log, events);
+#endif
     }
 
     tt::LinkBook linkBook(content.links(), *links, log);
@@ -145,6 +158,10 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     if (!engine.Start(options.scene)) return kBadUsage;
 
     if (window) {
+#ifdef __EMSCRIPTEN__
+        tt::RunInBrowser(
+            *window, engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+#endif
         window->Run(
             engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
         return 0;

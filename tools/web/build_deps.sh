@@ -65,6 +65,9 @@ if ! built sdl2_image; then
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
     -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
     -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON
+  # Its package file asks for libpng even when PNG files are read by its own stb reader.
+  sed -i 's/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/if(FALSE)/' \
+    "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
   mark sdl2_image
 fi
 if ! built freetype; then
@@ -87,7 +90,7 @@ if ! built sqlite; then
   (cd "$deps/build-sqlite" && "$dir/configure" --disable-tcl >"$deps/sqlite.log" 2>&1 && make sqlite3.c >>"$deps/sqlite.log" 2>&1)
   # One thread in the page, no extensions to load.
   emcc -O2 -c "$deps/build-sqlite/sqlite3.c" -o "$deps/build-sqlite/sqlite3.o" -DSQLITE_THREADSAFE=0 \
-    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$deps/sqlite.log" 2>&1
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL -DSQLITE_DEFAULT_MEMSTATUS=0 >>"$deps/sqlite.log" 2>&1
   mkdir -p "$prefix/include" "$prefix/lib"
   emar rcs "$prefix/lib/libsqlite3.a" "$deps/build-sqlite/sqlite3.o"
   cp "$deps/build-sqlite/sqlite3.h" "$prefix/include/"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the app for the browser into build/web/site: the libraries from Debian's sources (once),
+# then the same program and content as the desktop's, compiled to WebAssembly, and its page.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+jobs=${TT_WEB_JOBS:-3}
+export NODE_PATH=/usr/share/nodejs   # emcc's own JavaScript tools need Debian's acorn
+
+if ! command -v emcmake >/dev/null; then
+  if [ "$(id -u)" -eq 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends emscripten tcl dpkg-dev >/dev/null
+  else
+    echo "web: install Debian's emscripten: sudo apt-get install emscripten tcl dpkg-dev" >&2
+    exit 1
+  fi
+fi
+TT_WEB_JOBS=$jobs tools/web/build_deps.sh
+prefix=$root/build/web/deps/prefix
+
+# The JSON library is headers only: they are seen through the libraries' own include folder, so
+# that no host header folder reaches the compiler.
+ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
+json_dir=$root/build/web/deps/cmake/nlohmann_json
+mkdir -p "$json_dir"
+cat >"$json_dir/nlohmann_jsonConfig.cmake" <<CONFIG
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$prefix/include")
+set(nlohmann_json_VERSION 3.11.2)
+CONFIG
+echo 'set(PACKAGE_VERSION 3.11.2)
+set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$json_dir/nlohmann_jsonConfigVersion.cmake"
+emcmake cmake -S . -B build/web/app -DCMAKE_BUILD_TYPE=Release -DTT_TESTS=OFF \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
+  -Dnlohmann_json_DIR="$json_dir" >build/web/configure.log 2>&1 ||
+  { tail -30 build/web/configure.log >&2; exit 1; }
+cmake --build build/web/app -j "$jobs" --target tumbletally
+
+site=build/web/site
+mkdir -p "$site"
+cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm build/web/app/app/tumbletally.data "$site/"
+cp platform/web/index.html platform/web/manifest.webmanifest "$site/"
+cp packaging/com.bramblekite.Tumbletally.svg "$site/icon.svg"
+echo "web: the page is in $site"
