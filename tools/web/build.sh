@@ -35,11 +35,28 @@ emcmake cmake -S . -B build/web/app -DCMAKE_BUILD_TYPE=Release -DTT_TESTS=OFF \
   -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
   -Dnlohmann_json_DIR="$json_dir" >build/web/configure.log 2>&1 ||
   { tail -30 build/web/configure.log >&2; exit 1; }
+cmake --build build/web/app -j "$jobs" --target content
+
+# The page's copy of the content: the clips as mono at 22.05 kHz, which the app widens
+# and resamples as it loads them; a quarter of the download, and no voice loses anything.
+packed=build/web/content
+mkdir -p "$packed"
+tar -C build/web/app/content --exclude='*.wav' -cf - . | tar -C "$packed" -xf -
+(cd build/web/app/content && find . -name '*.wav') | while read -r clip; do
+  if [ ! -f "$packed/$clip" ] || [ "build/web/app/content/$clip" -nt "$packed/$clip" ]; then echo "$clip"; fi
+done | xargs -r -P "$jobs" -I{} sh -c 'mkdir -p "$(dirname "$2/$1")" && sox -R "$3/$1" -r 22050 -c 1 -b 16 "$2/$1"' _ {} "$packed" build/web/app/content
+(cd "$packed" && find . -name '*.wav') | while read -r clip; do
+  [ -f "build/web/app/content/$clip" ] || rm -f "$packed/$clip"
+done
 cmake --build build/web/app -j "$jobs" --target tumbletally
 
+# The content and the font in one package that the page loads before the program, with progress.
 site=build/web/site
 mkdir -p "$site"
-cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm build/web/app/app/tumbletally.data "$site/"
+font=/usr/share/fonts/truetype/andika/Andika-Regular.ttf
+python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data" --preload "$packed@/content" "$font@$font" \
+  --js-output="$site/content.js" >/dev/null
+cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm "$site/"
 cp platform/web/index.html platform/web/manifest.webmanifest "$site/"
 cp packaging/com.bramblekite.Tumbletally.svg "$site/icon.svg"
 echo "web: the page is in $site"

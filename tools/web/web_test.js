@@ -1,0 +1,128 @@
+// The browser build in Debian's headless chromium with touch: the menu comes up, the welcome is
+// dismissed, the balloon game opens, one right answer is taken, and the preferences outlive a reload.
+// Usage: node web_test.js URL OUTDIR  (playwright-core on NODE_PATH)
+'use strict';
+const { chromium } = require('playwright-core');
+const { execSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const os = require('os');
+
+const [url, outDir] = process.argv.slice(2);
+const kDesign = { w: 1920, h: 1080 };
+const kViewport = { width: 960, height: 540 };
+const kTimeoutMs = 30000;
+
+function fail(message) {
+  console.error('FAILED: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+// The page's trace lines, as the app writes them, parsed; other console lines kept for the log.
+class Trace {
+  constructor(page) {
+    this.events = [];
+    this.log = [];
+    this.waiters = [];
+    page.on('console', (msg) => {
+      const text = msg.text();
+      this.log.push(text);
+      if (!text.startsWith('{')) return;
+      let ev;
+      try { ev = JSON.parse(text); } catch (e) { return; }
+      this.events.push(ev);
+      this.waiters = this.waiters.filter((w) => !(w.match(ev) && (w.resolve(ev), true)));
+    });
+  }
+  // The first event from now on (or already seen since `since`) that matches.
+  waitFor(what, match, since = this.events.length) {
+    const seen = this.events.slice(since).find(match);
+    if (seen) return Promise.resolve(seen);
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('no ' + what + ' in the trace within ' + kTimeoutMs + ' ms')), kTimeoutMs);
+      this.waiters.push({ match, resolve: (ev) => { clearTimeout(timer); resolve(ev); } });
+    });
+  }
+}
+
+// A finger on a design-space point, mapped through the canvas's letterbox.
+async function tap(page, x, y) {
+  const box = await page.locator('canvas').boundingBox();
+  const scale = Math.min(box.width / kDesign.w, box.height / kDesign.h);
+  const px = box.x + (box.width - kDesign.w * scale) / 2 + x * scale;
+  const py = box.y + (box.height - kDesign.h * scale) / 2 + y * scale;
+  await page.touchscreen.tap(px, py);
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tt-web-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, args, headless: true, viewport: kViewport, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+  });
+  try {
+    let page = context.pages()[0] || await context.newPage();
+    let trace = new Trace(page);
+    const started = Date.now();
+    await page.goto(url + '?trace=1&seed=1');
+
+    await trace.waitFor('menu', (e) => e.ev === 'scene' && e.name === 'MainMenu');
+    const interactiveMs = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
+    console.log('first interactive frame: ' + Math.round(await interactiveMs.jsonValue()) + ' ms after navigation start (' + (Date.now() - started) + ' ms wall)');
+    await trace.waitFor('welcome panel', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(outDir, 'web-menu.png') });
+
+    // The welcome's start button, then the balloon game's tile.
+    let mark = trace.events.length;
+    await tap(page, 1160, 700);
+    await trace.waitFor('welcome dismissed', (e) => e.ev === 'pref' && e.key === 'WelcomeParents' && e.value === 1, mark);
+    await page.waitForTimeout(300);
+    mark = trace.events.length;
+    await tap(page, 1280, 345);
+    await trace.waitFor('the balloon game', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
+
+    // Which balloon holds the asked number: the question's text and the options' pictures.
+    await trace.waitFor('the game open to touches', (e) => e.ev === 'active' && e.object === 'InitiationCover' && e.value === false, mark);
+    const question = await trace.waitFor('question', (e) => e.ev === 'text' && e.object === 'QuestionLabel', mark);
+    const asked = /(\d+)\s*$/.exec(question.text)[1];
+    const option = trace.events.slice(mark).filter((e) => e.ev === 'picture' && /^Option\dImage$/.test(e.object))
+      .reverse().find((e) => e.picture === 'number_' + asked);
+    if (!option) fail('no balloon shows the asked number ' + asked);
+    const balloon = 'Balloon' + option.object[6];
+    await page.screenshot({ path: path.join(outDir, 'web-quiz1.png') });
+    const kBalloonX = { Balloon1: 458, Balloon2: 965, Balloon3: 1454 };
+    mark = trace.events.length;
+    await tap(page, kBalloonX[balloon], 630);
+    await trace.waitFor('the right balloon rising', (e) => e.ev === 'anim' && e.clip === 'RisingBaloon' && e.object === balloon, mark);
+    const said = trace.events.slice(mark).find((e) => e.ev === 'sound' && e.name === asked);
+    if (!said) fail('the number ' + asked + ' was not said when its balloon was touched');
+    await trace.waitFor('the next question', (e) => e.ev === 'text' && e.object === 'QuestionLabel', mark);
+    await page.screenshot({ path: path.join(outDir, 'web-quiz1-next.png') });
+
+    // The preferences reach IndexedDB; after a reload the welcome stays away and the launch is counted.
+    await page.waitForTimeout(1000);
+    await page.reload();
+    trace = new Trace(page);
+    await trace.waitFor('menu after reload', (e) => e.ev === 'scene' && e.name === 'MainMenu');
+    const launch = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
+    if (launch.value !== 2) fail('the launch count after a reload is ' + launch.value + ', not 2: the preferences were not kept');
+    await page.waitForTimeout(1500);
+    if (trace.events.some((e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true)) {
+      fail('the welcome came back after a reload: its dismissal was not kept');
+    }
+    await page.screenshot({ path: path.join(outDir, 'web-menu-reloaded.png') });
+    fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
+    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload');
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => { console.error('FAILED: ' + e.message); process.exit(1); });
