@@ -117,8 +117,42 @@ async function main() {
       fail('the welcome came back after a reload: its dismissal was not kept');
     }
     await page.screenshot({ path: path.join(outDir, 'web-menu-reloaded.png') });
+
+    // A damaged store in IndexedDB is set aside and a new one started, as on the desktop.
+    const allLog = trace.log.slice();
+    await page.evaluate(() => new Promise((resolve) => {
+      Module.FS.writeFile('/prefs/tumbletally.sqlite3', 'this is not a preferences file, it is damaged on purpose');
+      Module.FS.syncfs(false, resolve);
+    }));
+    await page.reload();
+    trace = new Trace(page);
+    const damaged = await trace.waitFor('the damaged store set aside',
+      (e) => e.ev === 'log' && /is damaged .*moved it to \/prefs\/tumbletally\.sqlite3\.damaged-/.test(e.text), 0);
+    console.log('damaged store: ' + damaged.text);
+    await trace.waitFor('menu after the damaged store', (e) => e.ev === 'scene' && e.name === 'MainMenu', 0);
+    const fresh = await trace.waitFor('launch count of a new store', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
+    if (fresh.value !== 1) fail('a new store after a damaged one counts launch ' + fresh.value + ', not 1');
+    await trace.waitFor('the welcome of a new store', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
+    await page.waitForTimeout(1000);
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      Module.FS.syncfs(true, () => resolve(Module.FS.readdir('/prefs')));
+    }));
+    if (!kept.some((f) => f.startsWith('tumbletally.sqlite3.damaged-'))) fail('the damaged file was not kept aside: ' + kept.join(', '));
+
+    // Held upright, the page asks to be turned; on its side the canvas fills the screen.
+    await page.setViewportSize({ width: 540, height: 960 });
+    await page.waitForTimeout(500);
+    if (!(await page.locator('#rotate').isVisible())) fail('no hint to turn the device in portrait');
+    await page.screenshot({ path: path.join(outDir, 'web-portrait.png') });
+    await page.setViewportSize({ width: 1280, height: 600 });
+    await page.waitForTimeout(500);
+    if (await page.locator('#rotate').isVisible()) fail('the hint to turn the device stays in landscape');
+    const box = await page.locator('canvas').boundingBox();
+    if (box.width !== 1280 || box.height !== 600) fail('the canvas is ' + box.width + 'x' + box.height + ', not the whole 1280x600 page');
+    await page.screenshot({ path: path.join(outDir, 'web-wide.png') });
+    trace.log = allLog.concat(trace.log);
     fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
-    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload');
+    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the turn hint in portrait');
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
