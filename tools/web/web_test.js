@@ -68,12 +68,16 @@ async function main() {
   try {
     let page = context.pages()[0] || await context.newPage();
     let trace = new Trace(page);
-    const started = Date.now();
-    await page.goto(url + '?trace=1&seed=1');
+    // The content held back a moment, so that the loading picture and its bar can be seen.
+    await page.route('**/content.data', async (route) => { await new Promise((r) => setTimeout(r, 1500)); await route.continue(); });
+    await page.goto(url + '?trace=1&seed=1', { waitUntil: 'commit' });
+    await page.locator('#loading img').waitFor({ state: 'visible', timeout: kTimeoutMs });
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(outDir, 'web-loading.png') });
 
     await trace.waitFor('menu', (e) => e.ev === 'scene' && e.name === 'MainMenu');
     const interactiveMs = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
-    console.log('first interactive frame: ' + Math.round(await interactiveMs.jsonValue()) + ' ms after navigation start (' + (Date.now() - started) + ' ms wall)');
+    console.log('first interactive frame (content held back 1500 ms): ' + Math.round(await interactiveMs.jsonValue()) + ' ms after navigation start');
     await trace.waitFor('welcome panel', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(outDir, 'web-menu.png') });
@@ -82,6 +86,10 @@ async function main() {
     let mark = trace.events.length;
     await tap(page, 1160, 700);
     await trace.waitFor('welcome dismissed', (e) => e.ev === 'pref' && e.key === 'WelcomeParents' && e.value === 1, mark);
+    // The first touch lets the page's sound start.
+    await page.waitForTimeout(200);
+    const audioState = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+    if (audioState !== 'running') fail('the sound did not start on the first touch (audio context ' + audioState + ')');
     await page.waitForTimeout(300);
     mark = trace.events.length;
     await tap(page, 1280, 345);
@@ -110,6 +118,8 @@ async function main() {
     await page.reload();
     trace = new Trace(page);
     await trace.waitFor('menu after reload', (e) => e.ev === 'scene' && e.name === 'MainMenu');
+    const reloadMs = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
+    console.log('first interactive frame after a reload: ' + Math.round(await reloadMs.jsonValue()) + ' ms after navigation start');
     const launch = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
     if (launch.value !== 2) fail('the launch count after a reload is ' + launch.value + ', not 2: the preferences were not kept');
     await page.waitForTimeout(1500);
