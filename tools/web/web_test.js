@@ -55,6 +55,18 @@ async function tap(page, x, y) {
   await page.touchscreen.tap(px, py);
 }
 
+// A finger held down on a design-space point for `ms`.
+async function hold(page, x, y, ms) {
+  const box = await page.locator('canvas').boundingBox();
+  const scale = Math.min(box.width / kDesign.w, box.height / kDesign.h);
+  const point = { x: box.x + (box.width - kDesign.w * scale) / 2 + x * scale, y: box.y + (box.height - kDesign.h * scale) / 2 + y * scale };
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -65,6 +77,8 @@ async function main() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, args, headless: true, viewport: kViewport, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
   });
+  // Nothing leaves the machine: pages other than the local one are answered with an empty page.
+  await context.route((u) => !/^https?:\/\/127\.0\.0\.1[:/]/.test(u.href), (route) => route.fulfill({ status: 200, body: 'elsewhere' }));
   try {
     let page = context.pages()[0] || await context.newPage();
     let trace = new Trace(page);
@@ -143,6 +157,19 @@ async function main() {
     const fresh = await trace.waitFor('launch count of a new store', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
     if (fresh.value !== 1) fail('a new store after a damaged one counts launch ' + fresh.value + ', not 1');
     await trace.waitFor('the welcome of a new store', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
+    // The privacy page opens in a new tab only after the grown-ups' hold, never on a tap.
+    await page.waitForTimeout(500);
+    mark = trace.events.length;
+    await tap(page, 760, 700);
+    await page.waitForTimeout(800);
+    if (trace.events.slice(mark).some((e) => e.ev === 'url')) fail('a plain tap opened the privacy page');
+    const popup = context.waitForEvent('page', { timeout: kTimeoutMs });
+    await hold(page, 760, 700, 3500);
+    const opened = await trace.waitFor('the privacy page opened', (e) => e.ev === 'url', mark);
+    const tab = await popup;
+    if (!/privacy/.test(opened.url) || !/privacy/.test(tab.url())) fail('the hold opened ' + opened.url + ' in a tab at ' + tab.url());
+    await tab.close();
+    await page.bringToFront();
     await page.waitForTimeout(1000);
     const kept = await page.evaluate(() => new Promise((resolve) => {
       Module.FS.syncfs(true, () => resolve(Module.FS.readdir('/prefs')));
@@ -162,7 +189,7 @@ async function main() {
     await page.screenshot({ path: path.join(outDir, 'web-wide.png') });
     trace.log = allLog.concat(trace.log);
     fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
-    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the turn hint in portrait');
+    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait');
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
