@@ -57,6 +57,6 @@ font=/usr/share/fonts/truetype/andika/Andika-Regular.ttf
 python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data" --preload "$packed@/content" "$font@$font" \
   --js-output="$site/content.js" >/dev/null
 cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm "$site/"
-cp platform/web/index.html platform/web/manifest.webmanifest "$site/"
+cp platform/web/index.html platform/web/manifest.webmanifest platform/web/sw.js "$site/"
 cp packaging/com.bramblekite.Tumbletally.svg "$site/icon.svg"
 echo "web: the page is in $site"

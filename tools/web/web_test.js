@@ -92,6 +92,7 @@ async function main() {
     await trace.waitFor('menu', (e) => e.ev === 'scene' && e.name === 'MainMenu');
     const interactiveMs = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
     console.log('first interactive frame (content held back 1500 ms): ' + Math.round(await interactiveMs.jsonValue()) + ' ms after navigation start');
+    await page.unrouteAll();
     await trace.waitFor('welcome panel', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(outDir, 'web-menu.png') });
@@ -188,8 +189,16 @@ async function main() {
     if (box.width !== 1280 || box.height !== 600) fail('the canvas is ' + box.width + 'x' + box.height + ', not the whole 1280x600 page');
     await page.screenshot({ path: path.join(outDir, 'web-wide.png') });
     trace.log = allLog.concat(trace.log);
+
+    // Without a network, the page opens again from the files the service worker kept.
+    await context.setOffline(true);
+    await page.reload();
+    const offlineTrace = new Trace(page);
+    await offlineTrace.waitFor('menu offline', (e) => e.ev === 'scene' && e.name === 'MainMenu');
+    await context.setOffline(false);
+    trace.log = trace.log.concat(offlineTrace.log);
     fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
-    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait');
+    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait, offline from the kept files');
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
