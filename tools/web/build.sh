@@ -7,14 +7,7 @@ cd "$root"
 jobs=${TT_WEB_JOBS:-3}
 export NODE_PATH=/usr/share/nodejs   # emcc's own JavaScript tools need Debian's acorn
 
-if ! command -v emcmake >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends emscripten tcl dpkg-dev >/dev/null
-  else
-    echo "web: install Debian's emscripten: sudo apt-get install emscripten tcl dpkg-dev" >&2
-    exit 1
-  fi
-fi
+TT_WITH_WEB=1 tools/setup.sh
 TT_WEB_JOBS=$jobs tools/web/build_deps.sh
 prefix=$root/build/web/deps/prefix
 

@@ -4,14 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-if ! command -v chromium >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium >/dev/null
-  else
-    echo "web test: install Debian's chromium: sudo apt-get install chromium" >&2
-    exit 1
-  fi
-fi
+TT_WITH_WEB=1 TT_WITH_WEB_TEST=1 tools/setup.sh
 tools/web/build.sh
 # The browser driver, from npm, once, in the build folder.
 drivers=build/web/test
