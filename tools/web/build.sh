@@ -48,7 +48,7 @@ site=build/web/site
 mkdir -p "$site"
 font=/usr/share/fonts/truetype/andika/Andika-Regular.ttf
 python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data" --preload "$packed@/content" "$font@$font" \
-  --js-output="$site/content.js" >/dev/null
+  --js-output="$site/content.js" 2>&1 | { grep -v -e FORCE_FILESYSTEM -e "^$" >&2 || true; }
 cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm "$site/"
 cp platform/web/index.html platform/web/manifest.webmanifest platform/web/sw.js "$site/"
 cp packaging/com.bramblekite.Tumbletally.svg "$site/icon.svg"
