@@ -2,6 +2,7 @@
 #include "app/AllBehaviours.h"
 
 #include "app/AppBehaviours.h"
+#include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -14,12 +15,16 @@
 #include "tracing/TracingUIMngr.h"
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
+#include "typing/TypeMngr.h"
+#include "tracing/DrawManager.h"
+#include "tracing/FingerTracing.h"
 
 namespace tt {
 
 void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
+    registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
     registry.Add<LetterSelect2>();
     registry.Add<Quiz1Mngr>();
@@ -31,6 +36,9 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<TracingUIMngr>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
+    registry.Add<TypeMngr>();
+    registry.Add<DrawManager>();
+    registry.Add<FingerTracing>();
 }
 
 }  // namespace tt

@@ -81,7 +81,8 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)
 {
     const std::vector<std::string> songs = Names("songs.json");
-    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers"}) {
+    for (const char* screen : {"MainMenu", "Quiz1", "Quiz2", "Game1", "Sequence", "Counting", "CountingWithFingers",
+                               "Numbers", "Type", "Game2"}) {
         const std::string song = MusicOnOff::SongForScene(screen);
         EXPECT_NE(std::find(songs.begin(), songs.end(), song), songs.end()) << "no song named \"" << song << "\"";
     }
@@ -92,7 +93,7 @@ TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
                              "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "FloatingBaloon4",
                              "QuestionMarkAnimation",
-                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird"}) {
+                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird", "Finger_A"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
 }
@@ -123,6 +124,9 @@ TEST_F(ContentTest, EveryScreenRunsWithTheObjectsItsCodeFindsByName)
         {"Game1", {"UIMngr", "HomeButton", "MusicButton"}},
         {"CountingWithFingers", {"UIMngr", "LetterImage", "DescriberImage1", "HomeButton", "MusicButton"}},
         {"Tracing", {"Tracing", "LineDrawer", "TracingTemplate", "HomeButton"}},
+        {"Numbers", {"UIMngr", "HomeButton", "ReaderMngr", "ReadButton"}},
+        {"Type", {"UIMngr", "HomeButton", "TypeMngr", "ReaderMngr", "TypedText", "ShownText"}},
+        {"Game2", {"UIMngr", "HomeButton", "Painter", "LineTemplate", "DemoFinger"}},
     };
     for (const Case& c : cases) {
         TestApp app(BuiltContent(), registry);

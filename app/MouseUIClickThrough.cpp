@@ -7,7 +7,7 @@ namespace tt {
 
 const ClassInfo& MouseUIClickThrough::Table()
 {
-    static const ClassTable<MouseUIClickThrough> table("MouseUIClickThrough");
+    static const ClassTable<MouseUIClickThrough> table = ClassTable<MouseUIClickThrough>("MouseUIClickThrough");
     return table;
 }
 

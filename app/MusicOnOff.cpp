@@ -17,7 +17,7 @@ namespace {
 
 // The song the switch pauses and plays on each screen. Every screen whose song the list holds is
 // here, so that the switch's picture always says whether music is heard.
-constexpr std::array<std::pair<const char*, const char*>, 7> kSongs = {{
+constexpr std::array<std::pair<const char*, const char*>, 10> kSongs = {{
     {"MainMenu", "ThemeSong"},
     {"Quiz1", "Quiz1Song"},
     {"Quiz2", "Quiz2Song"},
@@ -25,6 +25,9 @@ constexpr std::array<std::pair<const char*, const char*>, 7> kSongs = {{
     {"Sequence", "SequenceSong"},
     {"Counting", "CountingSong"},
     {"CountingWithFingers", "CountingWithFingersSong"},
+    {"Numbers", "NumbersSong"},
+    {"Type", "TypeSong"},
+    {"Game2", "Game2Song"},
 }};
 
 }  // namespace

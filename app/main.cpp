@@ -3,15 +3,17 @@
 #include "app/LaunchCounter.h"
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
-#include "platform/audio/WavWriter.h"
+#include "platform/audio/WavStream.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/Dump.h"
+#include "platform/headless/FileRoles.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
 #include "platform/headless/TraceWriter.h"
+#include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/ContentFolder.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
@@ -22,7 +24,9 @@
 #include "platform/services/RecordingLinkOpener.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/services/SystemClock.h"
+#include "platform/services/Utf8.h"
 #include "platform/services/VirtualClock.h"
+#include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
@@ -31,6 +35,7 @@
 #include "platform/web/WebLoop.h"
 #endif
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -48,16 +53,16 @@ constexpr int kBadUsage = 2;
 
 int PrintPrefs(const std::filesystem::path& file)
 {
-    // Printing never creates a store.
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        std::cout << "{}\n";
-        return 0;
-    }
+    // Printing only reads: no folder, store, table or journal is made, and nothing is moved.
     tt::NullEventSink events;
     tt::Log log(std::cerr, events);
-    const auto prefs = tt::SqlitePreferenceStore::Open(file, log, events);
-    std::cout << tt::DumpPrefs(*prefs).dump() << '\n';
+    std::string error;
+    const auto values = tt::SqlitePreferenceStore::Read(file, log, &error);
+    if (!values) {
+        std::cerr << "tumbletally: " << tt::RepairUtf8(error) << '\n';
+        return kBadUsage;
+    }
+    std::cout << tt::Json(tt::DumpPrefs(*values)) << '\n';
     return 0;
 }
 
@@ -70,18 +75,50 @@ public:
         if (window) window->Invalidate();
         next_.Emit(ev, std::move(fields));
     }
+    bool Listening() const override { return window || next_.Listening(); }
     tt::SdlWindow* window = nullptr;
 
 private:
     tt::EventSink& next_;
 };
 
-int Run(const tt::Options& options, tt::ContentLibrary& content)
+// The files of the run under their flags: one file named twice would be destroyed by one of them.
+tt::FileRoles RunFiles(const tt::Options& options, const std::filesystem::path& prefsPath)
 {
+    tt::FileRoles files;
+    files.AddStore("--prefs", prefsPath);
+    files.Add("--trace", options.trace);
+    if (options.headless) {
+        files.Add("--script", options.script);
+        files.Add("--audio-out", options.audioOut);
+    }
+    return files;
+}
+
+int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content)
+{
+    // Every file is checked or opened before the store is: a run that cannot start touches no store.
+    std::ifstream scriptFile;
+    std::istream* script = &std::cin;
+    if (options.headless && !options.script.empty() && options.script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::cerr << "tumbletally: the script " << options.script << " is a folder, not a file of commands\n";
+            return kBadUsage;
+        }
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::cerr << "tumbletally: cannot read the script " << options.script << '\n';
+            return kBadUsage;
+        }
+        script = &scriptFile;
+    }
+
     // Where the trace goes; the engine's time stamps each line once it exists.
     const tt::Engine* running = nullptr;
     std::ofstream traceFile;
     std::unique_ptr<tt::EventSink> trace;
+    const tt::TraceWriter* traceWriter = nullptr;
     if (options.trace.empty()) {
         trace = std::make_unique<tt::NullEventSink>();
     } else {
@@ -94,19 +131,20 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
             }
             out = &traceFile;
         }
-        trace = std::make_unique<tt::TraceWriter>(*out, [&running] { return running ? running->time() : 0.0; });
+        auto writer = std::make_unique<tt::TraceWriter>(*out, [&running] { return running ? running->time() : 0.0; });
+        traceWriter = writer.get();
+        trace = std::move(writer);
     }
     RedrawOnEvents events(*trace);
 
-    std::ifstream scriptFile;
-    std::istream* script = &std::cin;
-    if (options.headless && !options.script.empty() && options.script != "-") {
-        scriptFile.open(options.script);
-        if (!scriptFile) {
-            std::cerr << "tumbletally: cannot read the script " << options.script << '\n';
+    // The sound goes to its file as it is mixed, so a long run holds none of it in memory.
+    tt::WavStream audio;
+    if (options.headless && !options.audioOut.empty()) {
+        std::string error;
+        if (!audio.Open(options.audioOut, &error)) {
+            std::cerr << "tumbletally: " << error << '\n';
             return kBadUsage;
         }
-        script = &scriptFile;
     }
 
     tt::Log log(std::cerr, events);
@@ -123,7 +161,6 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
         events.window = window.get();
     }
 
-    const std::filesystem::path prefsPath = options.prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options.prefs);
 #ifdef __EMSCRIPTEN__
     const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
 #else
@@ -154,6 +191,10 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
     tt::Engine engine(
         tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display}, content);
     running = &engine;
+    // Labels are laid out with the font they are drawn in, headless as in the window.
+    tt::FontMeasure labelFont(TT_FONT_FILE);
+    tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); });
+    engine.SetTextLayouter(&layouter);
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;
 
@@ -164,27 +205,41 @@ int Run(const tt::Options& options, tt::ContentLibrary& content)
 #endif
         window->Run(
             engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+        if (traceWriter && traceWriter->failed()) {
+            std::cerr << "tumbletally: the trace could not be written whole to " << options.trace << '\n';
+            return 1;
+        }
         return 0;
     }
 
-    tt::WavWriter audio;
     tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
-    driver.Run(*script, std::cout);
+    driver.ProtectFiles(RunFiles(options, prefsPath));
+    int status = 0;
+    if (!driver.Run(*script, std::cout)) {
+        std::cerr << "tumbletally: cannot write the answers to standard output; stopped\n";
+        status = 1;
+    }
     if (!options.audioOut.empty()) {
         std::string error;
-        if (!audio.Save(options.audioOut, &error)) {
+        if (!audio.Finish(&error)) {
             std::cerr << "tumbletally: " << error << '\n';
-            return 1;
+            status = 1;
         }
     }
-    return 0;
+    if (traceWriter && traceWriter->failed()) {
+        std::cerr << "tumbletally: the trace could not be written whole to " << options.trace << '\n';
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // A file size limit makes a write fail (and be reported as such) instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     const auto options = tt::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
@@ -199,8 +254,17 @@ int main(int argc, char** argv)
         std::cout << "tumbletally " << TT_VERSION << '\n';
         return 0;
     }
-    if (options->printPrefs) {
-        return PrintPrefs(options->prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options->prefs));
+    const std::filesystem::path prefsPath =
+        options->prefs.empty() ? tt::DefaultPreferencePath() : std::filesystem::path(options->prefs);
+    if (prefsPath.empty()) {
+        std::cerr << "tumbletally: no place for the preferences: neither XDG_DATA_HOME nor HOME is an absolute "
+                     "path; set one of them or pass --prefs FILE\n";
+        return kBadUsage;
+    }
+    if (options->printPrefs) return PrintPrefs(prefsPath);
+    if (const auto clash = RunFiles(*options, prefsPath).FirstClash()) {
+        std::cerr << "tumbletally: " << *clash << '\n';
+        return kBadUsage;
     }
 
     // The content is checked whole before anything touches the preference store.
@@ -222,5 +286,5 @@ int main(int argc, char** argv)
         return kBadUsage;
     }
 
-    return Run(*options, *content);
+    return Run(*options, prefsPath, *content);
 }

@@ -2,8 +2,8 @@
 # The program as tests outside this repository drive it: flags, answers, launches and kill -9.
 set -uo pipefail
 
-bin=$1
-content=$2
+bin=$(realpath "$1")
+content=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -111,6 +111,135 @@ check "and no store is made" test ! -e "$work/g.sqlite3"
 ln -s "$bin" "$work/linked"
 echo "wait 0.2" | "$work/linked" --headless --prefs "$work/h.sqlite3" > "$work/h.out" 2>&1
 check "without --content the program finds its content" grep -qx ok "$work/h.out"
+
+# Text that is not UTF-8 never aborts: a store path with a 0xFF byte, logged to the trace,
+# and a store whose rows are not text (left out, said once).
+bad=$'\xff'
+touch "$work/plain"
+echo prefs | run --prefs "$work/plain/$bad/p.sqlite3" --trace "$work/u.trace" > "$work/u.out" 2>/dev/null
+check "a store path with a 0xFF byte does not stop the app" grep -q '^ok {' "$work/u.out"
+check "its log line reaches the trace as valid UTF-8" \
+  bash -c "grep -q '\"ev\":\"log\"' '$work/u.trace' && iconv -f UTF-8 -t UTF-8 '$work/u.trace' >/dev/null"
+sqlite3 "$work/u.sqlite3" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+  INSERT INTO prefs VALUES (CAST(x'ff' AS TEXT), 1), ('MusicPref', CAST(x'c0' AS TEXT)), ('WelcomeParents', 1);"
+"$bin" --print-prefs --prefs "$work/u.sqlite3" > "$work/u.print" 2> "$work/u.err"
+check "--print-prefs leaves out rows that are not text" test "$(cat "$work/u.print")" = '{"WelcomeParents":1}'
+check "and says so in one line" test "$(grep -c 'not valid text' "$work/u.err")" -eq 1
+check "prefs answers without them" grep -q '^ok {.*"WelcomeParents":1' <<<"$(echo prefs | run --prefs "$work/u.sqlite3" 2>/dev/null)"
+
+# --print-prefs only reads: nothing is made, moved or changed, and a store it cannot read is exit 2.
+mkdir -p "$work/ro"
+"$bin" --print-prefs --prefs "$work/ro/new/p.sqlite3" > "$work/ro.out"
+check "--print-prefs of no store prints {} and makes nothing" \
+  bash -c "[ \"\$(cat '$work/ro.out')\" = '{}' ] && [ ! -e '$work/ro/new' ]"
+head -c 3000 /dev/urandom > "$work/ro/garbage.sqlite3"
+sqlite3 "$work/ro/other.sqlite3" "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"
+mkdir "$work/ro/folder.sqlite3"
+printf 'x' > "$work/ro/byte.sqlite3"
+before=$(cd "$work/ro" && ls -la --time-style=+ && md5sum ./*.sqlite3 2>/dev/null)
+for store in garbage other folder byte; do
+  "$bin" --print-prefs --prefs "$work/ro/$store.sqlite3" > "$work/ro.out" 2> "$work/ro.err"
+  check "--print-prefs of a $store store exits 2 with a message" \
+    bash -c "[ $? -eq 2 ] && [ ! -s '$work/ro.out' ] && grep -q '$store.sqlite3' '$work/ro.err'"
+done
+check "and changes nothing in its folder" test "$before" = "$(cd "$work/ro" && ls -la --time-style=+ && md5sum ./*.sqlite3 2>/dev/null)"
+sqlite3 "$work/lock.sqlite3" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"
+{ echo "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('k', 1);"; sleep 4; } | sqlite3 "$work/lock.sqlite3" &
+holder=$!
+sleep 0.5
+"$bin" --print-prefs --prefs "$work/lock.sqlite3" > "$work/lock.out" 2> "$work/lock.err"
+check "--print-prefs of a locked store exits 2, not {}" bash -c "[ $? -eq 2 ] && grep -q locked '$work/lock.err'"
+wait "$holder"
+
+# A run on another program's database leaves it exactly as it was.
+sqlite3 "$work/other.sqlite3" "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"
+cp "$work/other.sqlite3" "$work/other.copy"
+echo prefs | run --prefs "$work/other.sqlite3" > "$work/other.out" 2> "$work/other.err"
+check "another program's database does not stop the app" grep -q '^ok {' "$work/other.out"
+check "it is left byte for byte as it was, with no journal beside it" \
+  bash -c "cmp -s '$work/other.sqlite3' '$work/other.copy' && [ ! -e '$work/other.sqlite3-wal' ]"
+check "one log line says so" test "$(grep -c 'another program' "$work/other.err")" -eq 1
+
+# One file named twice is refused before anything is written.
+echo "wait 0.2" | run --prefs "$work/twice.sqlite3" >/dev/null 2>&1
+cp "$work/twice.sqlite3" "$work/twice.copy"
+printf 'wait 0.1\n' > "$work/twice.script"
+for flags in "--trace $work/twice.sqlite3" "--audio-out $work/twice.sqlite3" "--trace $work/./twice.sqlite3-wal" \
+             "--script $work/twice.script --trace $work/twice.script" \
+             "--audio-out $work/twice.script --script $work/twice.script"; do
+  # shellcheck disable=SC2086
+  run --prefs "$work/twice.sqlite3" $flags </dev/null >/dev/null 2> "$work/twice.err"
+  check "$flags on a file of the run exits 2" bash -c "[ $? -eq 2 ] && grep -q 'same file' '$work/twice.err'"
+done
+check "and leaves the store and the script as they were" \
+  bash -c "cmp -s '$work/twice.sqlite3' '$work/twice.copy' && [ \"\$(cat '$work/twice.script')\" = 'wait 0.1' ]"
+answer=$(echo "screenshot $work/twice.sqlite3" | run --prefs "$work/twice.sqlite3" 2>/dev/null)
+check "a screenshot onto the store is an error answer" grep -q '^error .*--prefs' <<<"$answer"
+check "and the store is still a store" grep -q '"SessionCount":2' <<<"$("$bin" --print-prefs --prefs "$work/twice.sqlite3")"
+
+# Output that cannot be written is reported, never a success.
+answer=$(echo "screenshot /dev/full" | run --prefs "$work/h.sqlite3" 2>/dev/null)
+check "a screenshot to a full disk is an error answer" grep -q '^error ' <<<"$answer"
+echo "wait 1" | run --prefs "$work/h.sqlite3" --trace /dev/full >/dev/null 2> "$work/h.err"
+check "a trace to a full disk exits 1 and says so" bash -c "[ $? -eq 1 ] && grep -q trace '$work/h.err'"
+printf 'wait 0.1\nwait 0.1\n' | run --prefs "$work/h.sqlite3" > /dev/full 2> "$work/h.err"
+check "answers to a full disk exit 1 and say so" bash -c "[ $? -eq 1 ] && grep -q answers '$work/h.err'"
+(ulimit -f 4; printf 'wait 2\nscreenshot %s\n' "$work/big.png" |
+  run --prefs "$work/h.sqlite3" --trace "$work/h.trace" --audio-out "$work/h.wav" > "$work/h.out" 2> "$work/h.err")
+status=$?
+check "a file size limit is a failed write (exit 1), not a kill by SIGXFSZ" test "$status" -eq 1
+check "the sound file's failure is named, the screenshot's answered" \
+  bash -c "grep -q 'h.wav' '$work/h.err' && grep -q '^error .*big.png' '$work/h.out'"
+check "and no half picture is left" test ! -e "$work/big.png"
+
+# --audio-out goes to its file as the sound is mixed; a path that cannot be written stops the start.
+echo "wait 3" | run --prefs "$work/i.sqlite3" --audio-out "$work/i.wav" >/dev/null
+check "the sound file holds the run's three seconds" bash -c "[ \"\$(soxi -s '$work/i.wav')\" -ge 144000 ]"
+run --prefs "$work/j.sqlite3" --audio-out "$work/nowhere/j.wav" </dev/null >/dev/null 2> "$work/j.err"
+check "an --audio-out that cannot be written exits 2 at the start" bash -c "[ $? -eq 2 ] && grep -q 'j.wav' '$work/j.err'"
+run --prefs "$work/j.sqlite3" --script "$work" </dev/null >/dev/null 2> "$work/j.err"
+check "a --script that is a folder exits 2" bash -c "[ $? -eq 2 ] && grep -q folder '$work/j.err'"
+check "neither makes a store" test ! -e "$work/j.sqlite3"
+
+# With no HOME and no XDG_DATA_HOME the store does not land in the current folder.
+(cd "$work/ro" && env -u HOME -u XDG_DATA_HOME "$bin" --headless --content "$content" </dev/null >/dev/null 2> "$work/k.err")
+check "no place for the store is exit 2 with a message" bash -c "[ $? -eq 2 ] && grep -q -- '--prefs' '$work/k.err'"
+check "and nothing is written to the current folder" test ! -e "$work/ro/prefs.sqlite3"
+
+# Answers: a hidden object cannot be tapped, and bad input comes back quoted and short.
+printf 'wait 0.5\ntap ParentsCornerCard\ntap \xff\x01\ndump %s\n' "$(head -c 2000000 /dev/zero | tr '\0' x)" |
+  run --prefs "$work/l.sqlite3" > "$work/l.out" 2>/dev/null
+answers=$(cat "$work/l.out")
+check "tap on a hidden object is an error" grep -q '^error ParentsCornerCard is not shown$' <<<"$answers"
+check "answers repeat input short and as valid UTF-8" \
+  bash -c "[ \$(wc -L < '$work/l.out') -lt 400 ] && iconv -f UTF-8 -t UTF-8 '$work/l.out' >/dev/null"
+check "and each command still gets exactly one answer" test "$(printf '%s\n' "$answers" | wc -l)" -eq 4
+
+# Two copies on one store: the one that has it keeps it; the other says so and keeps its run in memory.
+mkfifo "$work/m.fifo"
+run --prefs "$work/m.sqlite3" --script "$work/m.fifo" > "$work/m1.out" 2> "$work/m1.err" &
+first=$!
+exec 4>"$work/m.fifo"
+echo "wait 0.5" >&4
+for _ in $(seq 100); do [ -s "$work/m1.out" ] && break; sleep 0.05; done
+echo "wait 0.5" | run --prefs "$work/m.sqlite3" >/dev/null 2> "$work/m2.err"
+echo quit >&4
+exec 4>&-
+wait "$first"
+check "the second copy on a store says another copy uses it" \
+  bash -c "grep -q 'another copy' '$work/m2.err' && ! grep -q 'another copy' '$work/m1.err'"
+check "and the store counts the launch of the copy that kept it" \
+  grep -q '"SessionCount":1' <<<"$("$bin" --print-prefs --prefs "$work/m.sqlite3")"
+
+# A number quiz round through --audio-out: the intro, the question, a right answer and the
+# next question over the song, and not one sample at full scale (the mix has a ceiling).
+answer=$(printf 'wait 6\ndump QuizMngr\nquit\n' | run --scene Quiz1 --seed 5 --prefs "$work/h.sqlite3" |
+  grep -o '"letterOrderInOptions":[0-9]' | cut -d: -f2)
+printf 'wait 6\ntap @Quiz1Mngr.CheckOption%s\nwait 5\nquit\n' "$answer" |
+  run --scene Quiz1 --seed 5 --prefs "$work/i.sqlite3" --audio-out "$work/round.wav" >/dev/null
+peak=$(sox "$work/round.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { max = $3 } /Minimum amplitude/ { min = -$3 } END { print (max > min ? max : min) }')
+check "a quiz round is heard (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p > 0.3) }'
+check "a quiz round never reaches full scale (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p < 0.95) }'
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -1,27 +1,14 @@
 // Start-up and drawing costs: cold start to the first drawn menu frame, a software frame of the
 // menu alone and with ten floating balloons, a frame of the busiest activity screens as they play,
-// and of the tracing screen with finished lines and while a line is being drawn. Peak memory is
-// printed at the end.
-#include "app/AllBehaviours.h"
-#include "app/LaunchCounter.h"
+// of the tracing screen with finished lines and while a line is being drawn, and of the painting
+// screen full of strokes. Peak memory is printed at the end.
+#include "bench/BenchLaunch.h"
 #include "flashcards/LetterSelect2.h"
-#include "platform/audio/ClipCache.h"
-#include "platform/audio/Mixer.h"
-#include "platform/content/ContentLibrary.h"
-#include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
-#include "platform/services/LocalAnalyticsService.h"
-#include "platform/services/LocalReviewService.h"
-#include "platform/services/LinkBook.h"
-#include "platform/services/Log.h"
-#include "platform/services/Random.h"
-#include "platform/services/RecordingLinkOpener.h"
-#include "platform/services/SqlitePreferenceStore.h"
-#include "platform/services/TempDir.h"
-#include "platform/services/VirtualClock.h"
-#include "platform/sdl/OffscreenCapture.h"
+#include "platform/engine/Trail.h"
 #include "tracing/LineDrawer.h"
 
 #include <benchmark/benchmark.h>
@@ -33,49 +20,6 @@
 
 namespace tt {
 namespace {
-
-const char* kFont = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
-
-// Everything the program makes before its first frame, with the content of the build.
-struct Launch {
-    TempDir prefsDir;
-    NullEventSink events;
-    std::ostringstream logText;
-    Log log{logText, events};
-    std::unique_ptr<PreferenceStore> prefs = SqlitePreferenceStore::Open(prefsDir.Path() / "p.sqlite3", log, events);
-    VirtualClock clock{638396640000000000};
-    Random random{1};
-    RecordingLinkOpener links{log, events};
-    Mixer mixer;
-    ClipCache clips;
-    BehaviourRegistry registry;
-    std::unique_ptr<ContentLibrary> content;
-    std::unique_ptr<LinkBook> linkBook;
-    LocalAnalyticsService analytics{events, false};
-    LocalReviewService review{clock, events};
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<OffscreenCapture> capture;
-
-    // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
-    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu")
-    {
-        if (welcomed) prefs->SetInt("WelcomeParents", 1);
-        RegisterAllBehaviours(registry);
-        content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
-        content->CheckAll();
-        linkBook = std::make_unique<LinkBook>(content->links(), links, log);
-        engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}}, *content);
-        engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
-        engine->Start(firstScene);
-        capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kFont);
-    }
-    void Draw()
-    {
-        std::string error;
-        if (!capture->Draw(*engine, &error)) throw std::runtime_error(error);
-    }
-};
 
 void ColdStartToFirstMenuFrame(benchmark::State& state)
 {
@@ -106,6 +50,65 @@ void MenuFrame(benchmark::State& state)
 // Arguments: balloons drawn over the menu; 1 for the usual menu, 0 for the first launch's, whose
 // welcome panel lays a translucent veil over the whole screen.
 BENCHMARK(MenuFrame)->Args({0, 1})->Args({10, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// A stroke of the painting screen, `points` long, as a child's finger leaves it: a wave across the
+// paper, 3 design pixels a step, finished before the screen's 6th second.
+GameObject& Stroke(Engine& engine, int row, int points)
+{
+    GameObject& painter = *engine.Find("Painter");
+    GameObject& copy = engine.Instantiate(*engine.Find("LineTemplate"), &painter);
+    copy.SetActive(true);
+    for (int i = 0; i < points; ++i) {
+        const float x = 220 + 3.0f * static_cast<float>(i % 500);
+        const float y = 120 + 8.5f * static_cast<float>(row) + 40 * std::sin(x / 60 + static_cast<float>(row));
+        copy.trail()->Follow({x, y}, 0);
+        // The copy stands where its stroke ends, as under the finger that left it.
+        copy.localPosition = Camera{}.ScreenToWorld({x, y});
+    }
+    return copy;
+}
+
+void PaintingFrame(benchmark::State& state)
+{
+    Launch launch(true, std::string("Game2"));
+    // Past the demonstration finger, which hides itself.
+    launch.engine->Frame(6, {});
+    const bool growing = state.range(0) == 1;
+    const bool undoing = state.range(0) == 2;
+    for (int row = 0; row < 99; ++row) Stroke(*launch.engine, row, 500);
+    // The last stroke is the one being drawn: it grows by a point every frame, from 400 to 600.
+    GameObject& last = Stroke(*launch.engine, 99, growing ? 400 : 500);
+    launch.Draw();
+    float x = 220;
+    GameObject* newest = &last;
+    for (auto _ : state) {
+        if (undoing) {
+            // Undo takes the newest stroke away and the one before becomes the newest: the layer that
+            // held it is drawn again from empty. The stroke then comes back for the next round.
+            state.PauseTiming();
+            launch.engine->Destroy(*newest);
+            launch.engine->Frame(0, {});
+            state.ResumeTiming();
+            launch.Draw();
+            state.PauseTiming();
+            newest = &Stroke(*launch.engine, 99, 500);
+            launch.Draw();
+            state.ResumeTiming();
+            continue;
+        }
+        if (growing) {
+            x += 3;
+            last.trail()->Follow({x, 960 + 30 * std::sin(x / 40)}, launch.engine->time());
+        }
+        launch.Draw();
+    }
+    state.counters["triangles"] = static_cast<double>(last.trail()->Triangles().size() / 3 * 100);
+}
+// Argument: 0 when every stroke is finished, 1 when one of them grows in every frame, 2 for the
+// frame after an undo. The growing run stops at 200 frames so that its stroke stays about 500
+// points long.
+BENCHMARK(PaintingFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintingFrame)->Arg(1)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // One frame of an activity screen once its intro is over: the frame loop's step (balloons and the
 // question mark animate) and the software drawing.

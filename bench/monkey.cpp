@@ -5,23 +5,25 @@
 #include "app/DateForm.h"
 #include "app/LaunchCounter.h"
 #include "app/PrefKeys.h"
+#include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
-#include "quizzes/Game1Mngr.h"
 #include "platform/services/PreferenceStore.h"
+#include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
 #include "quizzes/SequenceMngr.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
+#include "tracing/DrawManager.h"
+#include "typing/TypeMngr.h"
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +31,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <algorithm>
 #include <string>
 
 namespace tt {
@@ -112,6 +115,48 @@ private:
         if (answer.rfind("ok", 0) != 0) throw std::runtime_error("\"" + command + "\" was answered \"" + answer + "\"");
     }
 
+    // Frames of the pointer as the window reports it, frame by frame.
+    void Frames(PointerInput input, int frames)
+    {
+        for (int f = 0; f < frames; ++f) app_.engine().Frame(1.0 / 60, input);
+    }
+
+    // Two or three fingers land in one frame, wander a little and lift: only the first may press.
+    void Fingers()
+    {
+        PointerInput input;
+        input.down = true;
+        input.touchCount = Pick(2, 3);
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, 1);
+        for (int step = Pick(0, 10); step > 0; --step) {
+            input.position.x = std::clamp(input.position.x + static_cast<float>(Pick(-40, 40)), 0.0f, 1919.0f);
+            input.position.y = std::clamp(input.position.y + static_cast<float>(Pick(-40, 40)), 0.0f, 1079.0f);
+            input.touchCount = Pick(1, 3);
+            Frames(input, 1);
+        }
+        input.down = false;
+        input.touchCount = 0;
+        Frames(input, 1);
+    }
+
+    // A held pointer leaves the screen and comes back before it is let go.
+    void Leave()
+    {
+        PointerInput input;
+        input.down = true;
+        input.touchCount = 1;
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, 2);
+        input.position = {static_cast<float>(Pick(0, 1) ? -60 : 1990), static_cast<float>(Pick(-60, 1140))};
+        Frames(input, Pick(1, 20));
+        input.position = {static_cast<float>(Pick(0, 1919)), static_cast<float>(Pick(0, 1079))};
+        Frames(input, Pick(1, 10));
+        input.down = false;
+        input.touchCount = 0;
+        Frames(input, 1);
+    }
+
     // One random input; true when it was a press held for the grown-ups' 3 s.
     bool Act()
     {
@@ -129,6 +174,10 @@ private:
             return frames >= kGrownUpsHoldFrames;
         } else if (kind < 90) {
             Do("drag " + RandomPoint() + " " + RandomPoint() + " 0." + std::to_string(Pick(1, 9)));
+        } else if (kind < 93) {
+            Fingers();
+        } else if (kind < 95) {
+            Leave();
         } else if (kind < 97) {
             Do("frames " + std::to_string(Pick(1, 30)));
         } else {
@@ -191,6 +240,47 @@ private:
             if (!image || position >= cards.ABC.size() || image->picture() != cards.ABC[position].name) {
                 return "the card shown is not the card of letterOrder";
             }
+        }
+        if (GameObject* object = engine.Find("TypeMngr")) {
+            const TypeMngr& board = *object->Find<TypeMngr>();
+            const GameObject* typed = engine.Find("TypedText");
+            const GameObject* shown = engine.Find("ShownText");
+            if (!typed || !shown) return "the typing board lost a label";
+            const std::string& text = typed->text();
+            if (text.empty() || text.back() != '_' || text != board.word) return "the typed text lost its cursor or its copy";
+            const std::string& tail = shown->text();
+            if (tail.size() > text.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+                return "the shown text is not the end of the typed text";
+            }
+            // After a key the tail starts at a laid-out line, at most maxLine lines from the end.
+            const TextLines& lines = typed->textLines();
+            const std::size_t start = text.size() - tail.size();
+            const auto line = std::find(lines.byteStarts.begin(), lines.byteStarts.end(), start);
+            if (tail != "_" && (line == lines.byteStarts.end() || lines.byteStarts.end() - line > board.maxLine)) {
+                return "the shown text does not start at one of the last maxLine lines";
+            }
+        }
+        if (GameObject* object = engine.Find("ReaderMngr")) {
+            const LetterReader& reader = *object->Find<LetterReader>();
+            if (reader.counter < 1 || reader.counter > LetterReader::kBoardItems) return "the reader's counter left 1 to 20";
+            if (reader.readButtonImage &&
+                reader.readButtonImage->picture() != (reader.isReadingNumbers ? reader.readOn : reader.readOff).name) {
+                return "the read button's picture disagrees with the read-through";
+            }
+            if (reader.isReadingNumbers != engine.scheduler().IsPending(reader, "ReadNext")) {
+                return "a read-through runs without its steps, or steps run without a read-through";
+            }
+        }
+        if (GameObject* object = engine.Find("Painter")) {
+            // Every stroke is a copy named by its number, and undo keeps names and count in step.
+            const DrawManager& painter = *object->Find<DrawManager>();
+            int strokes = 0;
+            for (const auto& child : object->children()) {
+                if (child->pendingDestroy) continue;
+                ++strokes;
+                if (child->name() != "Line" + std::to_string(strokes)) return "the strokes are not Line1 to Line" + std::to_string(painter.lineCount);
+            }
+            if (strokes != painter.lineCount) return "the stroke count is not the number of strokes";
         }
         if (GameObject* object = engine.Find("GameMngr")) {
             if (std::string broken = CheckBalloonGame(engine, *object->Find<Game1Mngr>()); !broken.empty()) return broken;

@@ -4,6 +4,7 @@
 #include "app/DateForm.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
+#include "review/ReviewFields.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Clock.h"
@@ -22,39 +23,16 @@ namespace {
 constexpr int kDaysAfterRate = 3;
 constexpr int kDaysAfterClose = 2;
 
-// A field set by code that `dump` shows through `show`; a copy takes the original's value.
-template <class F, class Show>
-FieldEntry ShownField(const char* name, F RateManager::*member, Show show)
-{
-    FieldEntry entry;
-    entry.name = name;
-    entry.save = [member, show](const Behaviour& self) { return show(static_cast<const RateManager&>(self).*member); };
-    entry.load = [](Behaviour&, const nlohmann::json&, LoadContext& context) {
-        context.Fail("set by the requester, not by screen files");
-    };
-    entry.copy = [member](const Behaviour& from, Behaviour& to, const CopyMap&) {
-        static_cast<RateManager&>(to).*member = static_cast<const RateManager&>(from).*member;
-    };
-    return entry;
-}
-
 }  // namespace
 
 const ClassInfo& RateManager::Table()
 {
-    static const ClassTable<RateManager> table = [] {
-        ClassTable<RateManager> t("RateManager");
-        t.fields.push_back(ShownField("reviewManager", &RateManager::reviewManager, [](const ReviewService* client) {
-            return client ? nlohmann::json(client->Name()) : nlohmann::json(nullptr);
-        }));
-        t.fields.push_back(ShownField("playReviewInfo", &RateManager::playReviewInfo, [](const std::optional<ReviewInfo>& info) {
-            return info ? nlohmann::json(info->token) : nlohmann::json(nullptr);
-        }));
-        t.Field("launchCount", &RateManager::launchCount)
-            .Action("showRequestReview", &RateManager::showRequestReview)
-            .Action("hideSelf", &RateManager::hideSelf);
-        return t;
-    }();
+    static const ClassTable<RateManager> table = ClassTable<RateManager>("RateManager")
+                                                     .Field("reviewManager", &RateManager::reviewManager)
+                                                     .Field("playReviewInfo", &RateManager::playReviewInfo)
+                                                     .Field("launchCount", &RateManager::launchCount)
+                                                     .Action("showRequestReview", &RateManager::showRequestReview)
+                                                     .Action("hideSelf", &RateManager::hideSelf);
     return table;
 }
 

@@ -9,8 +9,9 @@
 # Every part is rendered to its own mono float file, note by note, with each note's
 # start and length counted in samples from the beat grid so parts stay aligned
 # exactly. The parts are then panned, mixed, levelled to -6 dBFS peak and written
-# as 16-bit stereo. The last note of each part fades out over most of its length
-# so the loop seam is silent on both sides.
+# as 16-bit stereo. The last note of each part ends like every other note, with a
+# short release right at the loop point, so the song runs on into its first bar
+# without a gap.
 set -euo pipefail
 
 if [ $# -ne 4 ]; then
@@ -68,7 +69,7 @@ function start_part(name, instrument, level, pan,    n, i, parts) {
     pending = 0
     partname = name
 }
-# Notes are written one behind, so the last note of a part can get the long fade.
+# Notes are written one behind, so the last note of a part is written when the part ends.
 function queue_note(name, beats,    st) {
     if (partcount == 0) fail("a note comes before the first part line")
     if (!is_number(beats) || beats + 0 <= 0) fail("bad length in beats: " beats)
@@ -108,7 +109,7 @@ function flush_note(last,    len, attack, release) {
     # every note keeps joins between notes free of clicks.
     attack = (inst1 == "pluck" || inst1 == "bell") ? int(rate * 0.003) : int(rate * 0.02)
     release = int(rate * 0.06)
-    if (inst1 == "bell" || last) release = len - attack
+    if (inst1 == "bell") release = len - attack
     if (attack > len / 4) attack = int(len / 4)
     if (release > len - attack) release = len - attack
     emit("fade"); emit((inst1 == "bell") ? "l" : "h")

@@ -135,6 +135,7 @@ if [ -f "$content/scenes/MainMenu.json" ]; then
 fi
 # A command of the form <FILE runs the lines of tools/FILE instead (blank lines and # comments skipped).
 [ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
+[ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
 here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()

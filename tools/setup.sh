@@ -6,7 +6,10 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  flite sox librsvg2-bin fonts-sil-andika
+  flite sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
+  # The number reader's sound check listens to its read-through with a speech recogniser.
+  pocketsphinx pocketsphinx-en-us
+  sqlite3  # the end-to-end checks make and hold stores as other programs do
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 #include "tracing/LineDrawer.h"
 
 #include <functional>
@@ -23,8 +24,10 @@ constexpr double kReadAfterChange = 0.5;
 constexpr double kFirstRead = 3;
 
 // The trail's colours: in this build the screen's trail is drawn by the object's polyline.
+// The screen's trail: a trail component, or a line where the layout gives one.
 void ColourTrail(GameObject& trail, Color start, Color end)
 {
+    if (Trail* ribbon = trail.trail()) ribbon->SetColors(start, end);
     if (Polyline* line = trail.polyline()) line->SetColors(start, end);
 }
 

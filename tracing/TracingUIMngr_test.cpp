@@ -3,6 +3,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 #include "platform/headless/TestApp.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
@@ -46,6 +47,7 @@ protected:
                 {"name": "LineTemplate", "polyline": {"points": [[0, 0], [0, 0]], "width": 0.3},
                  "components": [{"type": "LineController"}]}]}]},
             {"name": "Trail", "polyline": {"points": [[0, 0], [1, 1]]}},
+            {"name": "Ribbon", "trail": {"width": 20, "colors": ["#ff0000"]}},
             {"name": "Next", "position": [1800, 500], "size": [100, 100], "picture": "trace1", "clips": ["LetterSelectAnimation 2"],
              "button": [{"target": "Tracing", "action": "TracingUIMngr.ClickSFX"},
                         {"target": "Tracing", "action": "TracingUIMngr.LetterSelectAnimation", "arg": "Next"},
@@ -235,6 +237,13 @@ TEST_F(TracingTest, BlackTurnsTheTrailOpaqueBlueAndWithoutOneOnlyTheFields)
     EXPECT_EQ(trail.startColor(), (Color{0, 0, 255, 1}));
     EXPECT_EQ(trail.endColor(), (Color{0, 0, 255, 1}));
     EXPECT_EQ(drawer().lineColor, LineDrawer::kYellow) << "the finger lines keep their own colour";
+    // A trail component takes the same colours.
+    tracing().lineRenderer = app->engine().Find("Ribbon");
+    tracing().Black();
+    const std::vector<Color>& ribbon = app->engine().Find("Ribbon")->trail()->colors;
+    ASSERT_FALSE(ribbon.empty());
+    EXPECT_EQ(ribbon.front(), (Color{0, 0, 255, 1}));
+    EXPECT_EQ(ribbon.back(), (Color{0, 0, 255, 1}));
 }
 
 TEST_F(TracingTest, HomeOpensTheMenuAndStopsNoSong)

@@ -1,11 +1,12 @@
 // WAV decoding (chunk walk, sample conversion, resampling to the mix rate) for AudioClip.
 #include "platform/audio/AudioClip.h"
 
+#include "platform/services/RegularFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -23,6 +24,11 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 // to an absurd size when it is resampled.
 constexpr std::uint32_t kMinSourceRate = 1000;
 constexpr std::uint32_t kMaxSourceRate = 768000;
+// The longest clip the app keeps (the songs last under a minute), and the largest file read for
+// one: 10 minutes of 24-bit stereo at 48 kHz, with room for other chunks. Each clip stays in
+// memory for the whole run, so a file of gigabytes is refused rather than loaded.
+constexpr std::int64_t kMaxClipSeconds = 600;
+constexpr std::size_t kMaxFileBytes = 200u << 20;
 
 std::uint16_t ReadU16(const std::uint8_t* p)
 {
@@ -40,23 +46,11 @@ bool HasId(const std::uint8_t* p, const char* id)
     return std::memcmp(p, id, 4) == 0;
 }
 
-std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path)
+std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::string* reason)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return std::nullopt;
-    }
-    // One read of the whole file: clips are small, and byte-by-byte reading dominated start-up.
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return std::nullopt;
-    }
-    Bytes bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return std::nullopt;
-    }
-    return bytes;
+    std::string text;
+    if (!ReadRegularFile(path, kMaxFileBytes, &text, reason)) return std::nullopt;
+    return Bytes(text.begin(), text.end());
 }
 
 struct ByteRange {
@@ -236,20 +230,25 @@ std::shared_ptr<const AudioClip> Fail(const std::filesystem::path& path, const s
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path& path, std::string* error)
 {
-    const std::optional<Bytes> bytes = ReadWholeFile(path);
+    std::string reason;
+    const std::optional<Bytes> bytes = ReadWholeFile(path, &reason);
     if (!bytes) {
-        return Fail(path, "cannot open file", error);
+        return Fail(path, reason, error);
     }
     if (bytes->size() < 12 || !HasId(bytes->data(), "RIFF") || !HasId(bytes->data() + 8, "WAVE")) {
         return Fail(path, "not a RIFF/WAVE file", error);
     }
     WavChunks chunks;
-    if (std::string reason = FindChunks(*bytes, chunks); !reason.empty()) {
-        return Fail(path, reason, error);
+    if (std::string problem = FindChunks(*bytes, chunks); !problem.empty()) {
+        return Fail(path, problem, error);
     }
     WavFormat format;
-    if (std::string reason = ParseFormat(*bytes, chunks.fmt, format); !reason.empty()) {
-        return Fail(path, reason, error);
+    if (std::string problem = ParseFormat(*bytes, chunks.fmt, format); !problem.empty()) {
+        return Fail(path, problem, error);
+    }
+    const auto frames = static_cast<std::int64_t>(chunks.data.size / static_cast<std::size_t>(format.blockAlign));
+    if (frames / format.rate >= kMaxClipSeconds) {
+        return Fail(path, "longer than " + std::to_string(kMaxClipSeconds) + " seconds", error);
     }
     // The content's own clips are 16-bit at the mix rate: they are copied as they are.
     if (format.bits == 16 && format.rate == kMixRate && format.tag == kFormatPcm) {
@@ -264,7 +263,9 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> inter
     const std::size_t count = interleavedStereo.size() - interleavedStereo.size() % kMixChannels;
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const float scaled = std::round(std::clamp(interleavedStereo[i], -1.0f, 1.0f) * 32768.0f);
+        // A float file may hold NaN, which no integer can take: it plays as silence.
+        const float sample = std::isnan(interleavedStereo[i]) ? 0.0f : interleavedStereo[i];
+        const float scaled = std::round(std::clamp(sample, -1.0f, 1.0f) * 32768.0f);
         samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
     }
     return std::shared_ptr<const AudioClip>(new AudioClip(std::move(samples)));

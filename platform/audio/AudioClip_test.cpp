@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 #include <cmath>
 #include <optional>
 
@@ -109,6 +112,26 @@ TEST(AudioClipLoadWav, ReadsFullScaleAndSignExtends24Bit)
     EXPECT_EQ(clip->sample(2, 1), -1.0f / 32768.0f);
 }
 
+// Found by the fuzzer: a float file's NaN was turned into an integer sample (undefined behaviour).
+TEST(AudioClipLoadWav, FloatSamplesThatAreNotNumbersPlayAsSilence)
+{
+    TempDir dir;
+    const auto path = dir / "nan.wav";
+    Bytes data;
+    for (const float value : {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY, 0.5f}) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+    testwav::WriteFile(path, testwav::Riff({testwav::Chunk("fmt ", testwav::FmtBody(3, 1, 48000, 32, 4)),
+                                            testwav::Chunk("data", data)}));
+    std::string error;
+    const auto clip = AudioClip::LoadWav(path, &error);
+    ASSERT_NE(clip, nullptr) << error;
+    ASSERT_EQ(clip->frames(), 5);
+    const std::vector<float> expected = {0.0f, 0.0f, 32767.0f / 32768.0f, -1.0f, 0.5f};
+    for (std::int64_t i = 0; i < 5; ++i) EXPECT_EQ(clip->sample(i, 0), expected[std::size_t(i)]) << "sample " << i;
+}
+
 struct BrokenCase {
     const char* name;
     std::optional<Bytes> bytes;  // No bytes: the file is not there at all.
@@ -146,6 +169,11 @@ TEST(AudioClipLoadWav, RejectsBrokenFilesWithOneLineNamingTheFile)
         {"three channels", WithFmt(testwav::FmtBody(1, 3, 48000, 16, 6)), "channel count"},
         {"sample rate 0", WithFmt(testwav::FmtBody(1, 2, 0, 16, 4)), "sample rate"},
         {"block smaller than a frame", WithFmt(testwav::FmtBody(1, 2, 48000, 24, 2)), "block alignment"},
+        // Ten minutes at a low rate: small on disk, but 48 kHz stereo once resampled.
+        {"longer than ten minutes",
+         testwav::Riff({testwav::Chunk("fmt ", testwav::FmtBody(1, 1, 1000, 16, 2)),
+                        testwav::Chunk("data", Bytes(2 * 1000 * 600, 0))}),
+         "longer than 600 seconds"},
     };
     TempDir dir;
     for (const BrokenCase& c : cases) {

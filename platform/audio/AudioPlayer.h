@@ -9,6 +9,9 @@ namespace tt {
 
 class AudioPlayer {
 public:
+    // What the player carries, for the mix: music is turned down while a voice speaks.
+    enum class Bus { Effect, Voice, Music };
+
     // Pitch is held in this range: the read position must always move forward.
     static constexpr float kMinPitch = 1.0f / 64.0f;
     static constexpr float kMaxPitch = 64.0f;
@@ -17,11 +20,13 @@ public:
     void SetClip(std::shared_ptr<const AudioClip> clip);
     // A gain applied to every sample (1 leaves the clip as it is).
     void SetVolume(float volume) { volume_ = volume; }
-    // Input frames read per output frame: 2 is an octave up at half the length, 0.5 an
+    // Clip frames read per output frame at the clip's own rate (a 16 kHz clip is read a third
+    // of a frame per output frame at pitch 1): 2 is an octave up at half the length, 0.5 an
     // octave down at twice the length. Clamped to [kMinPitch, kMaxPitch]; NaN is ignored.
     void SetPitch(float pitch);
     // A looping player wraps to the start; otherwise it stops by itself at the end.
     void SetLoop(bool loop) { loop_ = loop; }
+    void SetBus(Bus bus) { bus_ = bus; }
 
     // Starts from the beginning, unless paused, where it resumes. Without a clip (or with an
     // empty one) it does nothing.
@@ -34,10 +39,11 @@ public:
     bool isPlaying() const { return state_ == State::Playing; }
     bool isPaused() const { return state_ == State::Paused; }
     // Position in the clip, in seconds of the clip (not of output time at this pitch).
-    double positionSeconds() const { return position_ / kMixRate; }
+    double positionSeconds() const { return clip_ ? position_ / clip_->rate() : 0.0; }
     float volume() const { return volume_; }
     float pitch() const { return pitch_; }
     bool loop() const { return loop_; }
+    Bus bus() const { return bus_; }
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
 
     // Adds `frames` interleaved stereo frames of output to `out` and advances. Does nothing
@@ -50,6 +56,8 @@ private:
     // The clip frame after `frame` for interpolation: the first frame when looping,
     // silence after the end otherwise.
     void NextFrame(std::int64_t frame, float& left, float& right) const;
+    // MixInto for a clip at another rate than the mix: band-limited, not straight-line.
+    void MixResampled(float* out, int frames, double step);
 
     std::shared_ptr<const AudioClip> clip_;
     State state_ = State::Stopped;
@@ -57,6 +65,7 @@ private:
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
+    Bus bus_ = Bus::Effect;
 };
 
 }  // namespace tt

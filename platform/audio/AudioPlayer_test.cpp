@@ -1,9 +1,10 @@
-// Tests for AudioPlayer: play/pause/stop semantics, ending and looping, pitch, volume.
+// Tests for AudioPlayer: play/pause/stop semantics, ending and looping, pitch, volume, clips at another rate.
 #include "platform/audio/AudioPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace tt {
@@ -212,6 +213,57 @@ TEST(AudioPlayerWithoutSound, StaysSilentAndStopped)
     std::vector<float> out(64, 0.0f);
     player.MixInto(out.data(), 32);
     EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// The level of `hz` in one channel of interleaved stereo at the mix rate (Goertzel), as the
+// amplitude of a sine.
+double LevelAt(const std::vector<float>& stereo, double hz)
+{
+    const std::size_t frames = stereo.size() / 2;
+    const double w = 2 * std::numbers::pi * hz / kMixRate;
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double s0 = stereo[2 * i] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return 2 * std::sqrt(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2) / static_cast<double>(frames);
+}
+
+struct ImageCase {
+    double toneHz;
+    std::vector<double> imagesHz;  // Where straight-line interpolation mirrors the tone.
+};
+
+// A 16 kHz voice plays at its own pitch and level at the mix rate, with no mirror images of
+// its band above 8 kHz (they would be a hiss over every word).
+TEST(AudioPlayerAtAnotherRate, PlaysAt48kHzWithoutMirrorImages)
+{
+    for (const ImageCase& c : std::vector<ImageCase>{{1000, {15000, 17000}}, {3000, {13000, 19000}}, {6000, {10000, 22000}}}) {
+        SCOPED_TRACE(testing::Message() << c.toneHz << " Hz");
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < 16000; ++i) {
+            samples.push_back(static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * c.toneHz * i / 16000))));
+        }
+        AudioPlayer player;
+        player.SetClip(AudioClip::FromPcm16(std::move(samples), 16000, 1));
+        player.Play();
+        std::vector<float> out(2 * kMixRate, 0.0f);
+        player.MixInto(out.data(), kMixRate);
+        EXPECT_FALSE(player.isPlaying()) << "a one-second clip did not last one second";
+        const std::vector<float> middle(out.begin() + kMixRate / 5, out.end() - kMixRate / 5);
+        const double tone = LevelAt(middle, c.toneHz);
+        EXPECT_NEAR(tone, 16000.0 / 32768.0, 0.01) << "the tone changed level";
+        for (const double image : c.imagesHz) {
+            EXPECT_LT(20 * std::log10(LevelAt(middle, image) / tone), -60.0) << "an image at " << image << " Hz";
+        }
+    }
 }
 
 }  // namespace

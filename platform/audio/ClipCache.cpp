@@ -1,5 +1,7 @@
-// ClipCache: decodes each path on first request and hands out the shared clip afterwards.
+// ClipCache: decodes each path (Opus or WAV, by its extension) on first request and hands out the shared clip afterwards.
 #include "platform/audio/ClipCache.h"
+
+#include "platform/audio/OpusDecoder.h"
 
 namespace tt {
 
@@ -10,7 +12,8 @@ std::shared_ptr<const AudioClip> ClipCache::Get(const std::filesystem::path& pat
     if (const auto it = clips_.find(key); it != clips_.end()) {
         return it->second;
     }
-    std::shared_ptr<const AudioClip> clip = AudioClip::LoadWav(path, error);
+    std::shared_ptr<const AudioClip> clip =
+        path.extension() == ".opus" ? OpusDecoder::Load(path, error) : AudioClip::LoadWav(path, error);
     if (clip) {
         clips_.emplace(key, clip);
     }

@@ -1,4 +1,4 @@
-// A cache of decoded clips: each WAV path is decoded once and the clip shared afterwards.
+// A cache of decoded clips: each Opus or WAV path is decoded once and the clip shared afterwards.
 #pragma once
 
 #include "platform/audio/AudioClip.h"

@@ -1,10 +1,13 @@
-// The mixer: owns the players and sums them into one stereo buffer at kMixRate.
+// The mixer: owns the players and sums them into one stereo buffer at kMixRate, the music
+// ducked under speech and the sum held under a ceiling.
 #pragma once
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioPlayer.h"
 
+#include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tt {
@@ -13,18 +16,42 @@ namespace tt {
 // other call (for example by locking the audio device around changes).
 class Mixer {
 public:
+    // The music's gain while a voice plays: 10 dB down, so speech stands well clear of it.
+    static constexpr float kDuckGain = 0.316f;
+    // The highest sample the mix ever gives (-1 dBFS): louder sums are turned down smoothly.
+    static constexpr float kCeiling = 0.891f;
+
     // A new, stopped player owned by the mixer. The pointer stays valid until Remove.
     AudioPlayer* Add();
     // Destroys the player; a pointer the mixer does not own is ignored.
     void Remove(AudioPlayer* player);
-    std::size_t playerCount() const { return players_.size(); }
+    std::size_t playerCount() const { return players_.size() - holes_; }
 
     // Overwrites `out` with `frames` interleaved stereo frames: the sum of every playing
-    // player, clamped to [-1, 1]. Never allocates.
+    // player, the music bus ducked while a voice plays, limited to kCeiling. Never allocates.
     void Mix(float* out, int frames);
 
+    // The music's gain now: 1, or on its way to kDuckGain and back.
+    float musicGain() const { return duck_; }
+
 private:
+    // Frames mixed per pass: the music and the rest are summed apart, then joined.
+    static constexpr int kBlockFrames = 256;
+
+    void MixBlock(float* out, int frames);
+    bool VoicePlaying() const;
+
+    // In the order they were added, which is the order they are summed in; a removed player
+    // leaves a hole until holes are half the list, so that removing every player of a long
+    // sound list takes linear time, not quadratic.
     std::vector<std::unique_ptr<AudioPlayer>> players_;
+    std::unordered_map<const AudioPlayer*, std::size_t> positions_;
+    std::size_t holes_ = 0;
+
+    std::array<float, kBlockFrames * kMixChannels> music_{};
+    std::array<float, kBlockFrames * kMixChannels> rest_{};
+    float duck_ = 1.0f;
+    float limit_ = 1.0f;
 };
 
 }  // namespace tt

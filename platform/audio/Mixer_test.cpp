@@ -1,9 +1,11 @@
-// Tests for Mixer: summing, clamping, ownership of players, and a mix that never allocates.
+// Tests for Mixer: summing, the limiter, ducking under speech, ownership of players, and a mix that never allocates.
 #include "platform/audio/Mixer.h"
 #include "platform/audio/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tt {
@@ -19,9 +21,11 @@ std::shared_ptr<const AudioClip> Constant(float left, float right, int frames = 
     return AudioClip::FromSamples(std::move(samples));
 }
 
-AudioPlayer* AddPlaying(Mixer& mixer, std::shared_ptr<const AudioClip> clip)
+AudioPlayer* AddPlaying(Mixer& mixer, std::shared_ptr<const AudioClip> clip,
+                        AudioPlayer::Bus bus = AudioPlayer::Bus::Effect)
 {
     AudioPlayer* player = mixer.Add();
+    player->SetBus(bus);
     player->SetClip(std::move(clip));
     player->SetLoop(true);
     player->Play();
@@ -31,13 +35,15 @@ AudioPlayer* AddPlaying(Mixer& mixer, std::shared_ptr<const AudioClip> clip)
 struct SumCase {
     float a;
     float b;
-    float sum;  // After clamping.
+    float sum;  // After limiting.
 };
 
-TEST(Mixer, SumsPlayersAndClamps)
+TEST(Mixer, SumsPlayersAndHoldsLoudSumsAtTheCeiling)
 {
-    const std::vector<SumCase> cases = {
-        {0.25f, 0.5f, 0.75f}, {0.9f, -0.4f, 0.5f}, {0.75f, 0.75f, 1.0f}, {-0.75f, -0.5f, -1.0f}};
+    const std::vector<SumCase> cases = {{0.25f, 0.5f, 0.75f},
+                                        {0.9f, -0.4f, 0.5f},
+                                        {0.75f, 0.75f, Mixer::kCeiling},
+                                        {-0.75f, -0.5f, -Mixer::kCeiling}};
     for (const SumCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
         Mixer mixer;
@@ -50,6 +56,54 @@ TEST(Mixer, SumsPlayersAndClamps)
             ASSERT_FLOAT_EQ(out[2 * i + 1], -c.sum);
         }
     }
+}
+
+// A loud burst over a quiet bed: no sample reaches the ceiling's far side, and the bed
+// comes back to its own level a little after the burst instead of staying turned down.
+TEST(Mixer, LimitsABurstWithoutClippingAndLetsGoAfterIt)
+{
+    Mixer mixer;
+    AddPlaying(mixer, Constant(0.2f, 0.2f));
+    AudioPlayer* burst = mixer.Add();
+    burst->SetClip(Constant(0.95f, -0.95f, 4800));  // 0.1 s at 1.15 over the bed.
+    burst->Play();
+    std::vector<float> out(2 * kMixRate);
+    mixer.Mix(out.data(), kMixRate);
+    float peak = 0.0f;
+    for (const float sample : out) peak = std::max(peak, std::fabs(sample));
+    EXPECT_LE(peak, Mixer::kCeiling) << "the burst clipped";
+    EXPECT_GT(peak, 0.85f) << "the burst was turned down far more than it needed";
+    EXPECT_NEAR(out[2 * (kMixRate - 1)], 0.2f, 0.002f) << "the bed stayed turned down 0.9 s after the burst";
+}
+
+// Music falls by about 10 dB within a few tens of milliseconds of a voice starting, stays
+// there while it speaks, and rises back over about a second once it ends; effects do not duck it.
+TEST(Mixer, DucksTheMusicWhileAVoicePlays)
+{
+    constexpr float kMusic = 0.5f;
+    Mixer mixer;
+    AddPlaying(mixer, Constant(kMusic, kMusic), AudioPlayer::Bus::Music);
+    AudioPlayer* effect = mixer.Add();
+    effect->SetClip(Constant(0.0f, 0.0f, kMixRate));
+    effect->Play();
+    AudioPlayer* voice = mixer.Add();
+    voice->SetBus(AudioPlayer::Bus::Voice);
+    voice->SetClip(Constant(0.0f, 0.0f, kMixRate / 2));  // Silent, so the output is the music alone.
+    std::vector<float> out(2 * kMixRate);
+    const auto musicAt = [&](double seconds) { return out[2 * static_cast<std::size_t>(seconds * kMixRate)] / kMusic; };
+
+    mixer.Mix(out.data(), kMixRate / 10);
+    EXPECT_FLOAT_EQ(musicAt(0.09), 1.0f) << "an effect ducked the music";
+
+    voice->Play();
+    mixer.Mix(out.data(), kMixRate);
+    EXPECT_GT(musicAt(0.005), 0.6f) << "the music dropped with a jump";
+    EXPECT_NEAR(musicAt(0.1), Mixer::kDuckGain, 0.01f) << "the music was not down by 10 dB under the voice";
+    EXPECT_NEAR(musicAt(0.45), Mixer::kDuckGain, 0.01f);
+    EXPECT_LT(musicAt(0.7), 0.8f) << "the music came back with a jump";
+    EXPECT_GT(musicAt(0.7), musicAt(0.55)) << "the music did not come back after the voice";
+    mixer.Mix(out.data(), kMixRate);
+    EXPECT_NEAR(musicAt(0.99), 1.0f, 0.03f) << "the music stayed ducked after the voice";
 }
 
 TEST(Mixer, OverwritesTheBufferAndSkipsQuietPlayers)

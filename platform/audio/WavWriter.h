@@ -1,4 +1,5 @@
-// Collects mixed stereo float frames and saves them as a 48 kHz 16-bit stereo PCM WAV file.
+// Collects stereo float frames in memory and saves them as a 48 kHz 16-bit stereo PCM WAV file
+// (test fixtures; a run's --audio-out streams through WavStream instead).
 #pragma once
 
 #include "platform/audio/AudioFormat.h"

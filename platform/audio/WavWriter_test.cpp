@@ -24,6 +24,7 @@ std::vector<float> TestSignal(int frames)
     samples[11] = -2.0f;
     samples[12] = 1.0f;
     samples[13] = 1e30f;
+    samples[14] = std::nanf("");  // no sample value at all: written as silence
     return samples;
 }
 
@@ -42,7 +43,7 @@ TEST(WavWriter, ReadsBackAsWhatWasAppended)
     ASSERT_EQ(clip->frames(), 1000);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         // 16 bits reach -1 but stop one step short of +1.
-        const float expected = std::clamp(samples[i], -1.0f, 32767.0f / 32768);
+        const float expected = std::isnan(samples[i]) ? 0.0f : std::clamp(samples[i], -1.0f, 32767.0f / 32768);
         ASSERT_NEAR(clip->sample(static_cast<std::int64_t>(i / 2), static_cast<int>(i % 2)), expected, 0.5f / 32768 + 1e-7f)
             << "sample " << i;
     }

@@ -5,10 +5,13 @@
 #include "platform/content/SceneReader.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/PngSize.h"
+#include "platform/services/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <vector>
 
 namespace tt {
 
@@ -25,6 +28,60 @@ bool IsSafeName(const std::string& name, bool allowFolders)
     });
 }
 
+// Limits on authored files, far above what the content needs (its deepest file nests 13
+// levels, its longest list holds 124 entries, its largest file is 24 KB), so that a broken or
+// hostile file is refused with a message instead of exhausting the stack or the memory.
+constexpr std::size_t kMaxJsonBytes = 16u << 20;
+constexpr std::size_t kMaxNesting = 64;
+constexpr std::size_t kMaxListEntries = 10000;
+
+// Checks nesting depth and list lengths in one pass over the text, before it is parsed;
+// "" when the shape is within the limits. Malformed text is left for the parser to name.
+std::string ShapeProblem(const std::string& text)
+{
+    struct Level {
+        bool list;
+        std::size_t entries;
+        bool empty;
+    };
+    std::vector<Level> levels;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (!levels.empty() && levels.back().empty && c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != ']' &&
+            c != '}') {
+            levels.back().empty = false;
+            levels.back().entries = 1;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (levels.size() == kMaxNesting) return "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+            levels.push_back({c == '[', 0, true});
+            break;
+        case ']':
+        case '}':
+            if (!levels.empty()) levels.pop_back();
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().list && ++levels.back().entries > kMaxListEntries)
+                return "a list holds more than " + std::to_string(kMaxListEntries) + " entries";
+            break;
+        default: break;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegistry& registry, ClipCache& clips)
@@ -39,7 +96,20 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
     }
     if (std::filesystem::exists(root_ / "settings.json", ec)) ReadSettings();
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
-        if (entry.path().extension() == ".png") pictures_.insert(entry.path().stem().string());
+        if (entry.path().extension() != ".png") continue;
+        // Each picture's declared size is checked now, so that one that would decode to an
+        // absurd size is refused at the start rather than exhausting memory when first shown.
+        const std::string file = entry.path().string();
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) throw ContentError(file, "", "", "it is not a regular file");
+        char header[24] = {};
+        std::ifstream in(entry.path(), std::ios::binary);
+        in.read(header, sizeof header);
+        const std::optional<PngSize> size = ReadPngSize(std::string_view(header, static_cast<std::size_t>(in.gcount())));
+        if (!size) throw ContentError(file, "", "", "not a PNG picture");
+        if (const std::string_view problem = PictureSizeProblem(*size); !problem.empty())
+            throw ContentError(file, "", "", std::string(problem));
+        pictures_.insert(entry.path().stem().string());
     }
 }
 
@@ -97,7 +167,8 @@ void ContentLibrary::CheckAll()
 {
     for (const std::string& name : SceneNames()) {
         const std::string relative = "scenes/" + name + ".json";
-        if (!Has(name)) throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
+        if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
+            throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
         SceneReader reader((root_ / relative).string(), registry_, *this);
         reader.Read(ReadJson(relative));
     }
@@ -109,17 +180,21 @@ std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& nam
         *error = "\"" + name + "\" is not a clip name";
         return nullptr;
     }
-    return clips_.Get(root_ / "audio" / (name + ".wav"), error);
+    // The built content is Opus; test folders and hand-made content may hold WAV.
+    const std::filesystem::path opus = root_ / "audio" / (name + ".opus");
+    return clips_.Get(std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav"), error);
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const
 {
     const std::string file = (root_ / relativePath).string();
     if (!IsSafeName(relativePath, true)) throw ContentError(file, "", "", "not a file name of the content folder");
-    std::ifstream in(root_ / relativePath, std::ios::binary);
-    if (!in) throw ContentError(file, "", "", "missing or unreadable");
+    std::string text;
+    std::string reason;
+    if (!ReadRegularFile(root_ / relativePath, kMaxJsonBytes, &text, &reason)) throw ContentError(file, "", "", reason);
+    if (const std::string problem = ShapeProblem(text); !problem.empty()) throw ContentError(file, "", "", problem);
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         throw ContentError(file, "", "", std::string("malformed JSON: ") + error.what());
     }

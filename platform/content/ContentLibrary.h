@@ -36,7 +36,7 @@ public:
     const std::map<std::string, std::string>& links() const { return links_; }
     // The animation clips of clips.json (none when the folder has no such file).
     const ClipLibrary& animations() const { return animations_; }
-    // The clip at audio/NAME.wav; null with `error` set when it is missing or broken.
+    // The clip at audio/NAME.opus, or else audio/NAME.wav; null with `error` set when it is missing or broken.
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name, std::string* error);
     // A JSON file of the folder; throws ContentError naming it when missing or malformed.
     nlohmann::json ReadJson(const std::string& relativePath) const;

@@ -10,6 +10,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 
 #include <cctype>
 #include <set>
@@ -19,7 +20,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "textStyle", "button", "onPress", "onRelease", "clips", "polyline",
+                                           "size",  "picture", "fill",    "text",       "textStyle", "trail", "button", "onPress", "onRelease", "clips", "polyline",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -142,6 +143,7 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
     }
 
     if (spec.contains("polyline")) ReadPolyline(spec["polyline"], object->AddPolyline());
+    if (spec.contains("trail")) ReadTrail(spec["trail"], object->SetTrail(std::make_unique<Trail>()));
     if (spec.contains("textStyle")) ReadTextStyle(spec["textStyle"], object->textStyle);
     if (spec.contains("clips")) {
         KeyScope scope(*this, "clips");
@@ -326,6 +328,35 @@ void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)
             } else {
                 Fail("expected \"left\", \"center\" or \"right\"");
             }
+        } else {
+            Fail("unknown key");
+        }
+    }
+}
+
+void SceneReader::ReadTrail(const nlohmann::json& j, Trail& trail)
+{
+    KeyScope scope(*this, "trail");
+    if (!j.is_object()) Fail("expected an object with width, colors, lifetime and minDistance");
+    for (const auto& [k, value] : j.items()) {
+        KeyScope part(*this, "." + k);
+        if (k == "width") {
+            trail.width = Number(value, *this);
+            if (!(trail.width > 0 && trail.width <= 1000)) Fail("a trail is from 0 to 1000 design pixels wide");
+        } else if (k == "colors") {
+            if (!value.is_array() || value.empty()) Fail("expected a list of colours, head first");
+            trail.colors.clear();
+            for (const nlohmann::json& c : value) {
+                const auto color = c.is_string() ? ParseHexColor(c.get<std::string>()) : std::nullopt;
+                if (!color) Fail("expected colours as \"#rrggbb\" or \"#rrggbbaa\"");
+                trail.colors.push_back(*color);
+            }
+        } else if (k == "lifetime") {
+            trail.lifetime = Number(value, *this);
+            if (!(trail.lifetime >= 0)) Fail("a lifetime is 0 (for ever) or more seconds");
+        } else if (k == "minDistance") {
+            trail.minDistance = Number(value, *this);
+            if (!(trail.minDistance >= 0 && trail.minDistance <= 1000)) Fail("a distance from 0 to 1000 design pixels");
         } else {
             Fail("unknown key");
         }

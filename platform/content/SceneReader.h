@@ -15,6 +15,7 @@ class BehaviourRegistry;
 class ContentLibrary;
 class GameObject;
 class Polyline;
+class Trail;
 struct TextStyle;
 
 class SceneReader final : public LoadContext {
@@ -44,6 +45,7 @@ private:
     void ReadButton(const Pending& pending);
     void ReadTextStyle(const nlohmann::json& j, TextStyle& style);
     void ReadPolyline(const nlohmann::json& j, Polyline& line);
+    void ReadTrail(const nlohmann::json& j, Trail& trail);
     void Enter(const std::string& path) { objectPath_ = path; key.clear(); }
 
     std::string file_;

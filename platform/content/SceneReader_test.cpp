@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace tt {
 namespace {
 
@@ -154,6 +157,91 @@ TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
             EXPECT_NE(error.find(mention), std::string::npos) << c.what << ": \"" << error << "\" lacks " << mention;
         }
     }
+}
+
+// Content past sane limits, or that is not a regular file, is refused with the one-line error
+// instead of exhausting the stack or memory, or blocking the start.
+TEST_F(SceneReaderTest, ContentPastItsLimitsOrNotAFileIsRefused)
+{
+    const auto deepChildren = [](int levels) {
+        std::string json = R"({"objects": [)";
+        for (int i = 0; i < levels; ++i) json += R"({"name": "N)" + std::to_string(i) + R"(", "children": [)";
+        for (int i = 0; i < levels; ++i) json += "]}";
+        return json + "]}";
+    };
+    const auto pngHeader = [](std::uint32_t width, std::uint32_t height) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (const std::uint32_t v : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += char((v >> shift) & 0xff);
+        return bytes + std::string(17, '\0');
+    };
+    const auto fifo = [](const std::filesystem::path& path) {
+        std::filesystem::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    };
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"a million nested lists",
+         [&] { content.Scene("Test", R"({"objects": )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}"); },
+         {"Test.json", "nested deeper than 64"}},
+        {"objects nested 40 deep", [&] { content.Scene("Test", deepChildren(40)); }, {"Test.json", "nested deeper"}},
+        {"objects nested 20 deep load", [&] { content.Scene("Test", deepChildren(20)); }, {}},
+        {"a sound list of 10001 entries",
+         [&] {
+             std::string list = "[";
+             for (int i = 0; i <= 10000; ++i)
+                 list += std::string(i ? "," : "") + R"({"name": "a", "clip": "beep", "volume": 1, "pitch": 1, "loop": false})";
+             content.File("long.json", list + "]");
+             content.Scene("Test", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": "long.json"}}]}]})");
+         },
+         {"long.json", "more than 10000 entries"}},
+        {"a screen file that is a FIFO", [&] { fifo(content.root() / "scenes" / "Test.json"); },
+         {"Test.json", "not a regular file"}},
+        {"a clip that is a FIFO",
+         [&] {
+             fifo(content.root() / "audio" / "pipe.wav");
+             content.Scene("Test", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "pipe", "volume": 1, "pitch": 1, "loop": false}]}}]}]})");
+         },
+         {"pipe.wav", "not a regular file"}},
+        {"a screen file of 17 MB", [&] { content.Scene("Test", R"({"objects": [])" + std::string(17 << 20, ' ') + "}"); },
+         {"Test.json", "larger than"}},
+        {"a picture of 100000 x 100000 pixels", [&] { content.File("pictures/huge.png", pngHeader(100000, 100000)); },
+         {"huge.png", "8192"}},
+        {"a picture of 8000 x 8000 pixels", [&] { content.File("pictures/huge.png", pngHeader(8000, 8000)); },
+         {"huge.png", "16 million"}},
+        {"a picture that is not a PNG", [&] { content.File("pictures/huge.png", "GIF89a"); }, {"huge.png", "not a PNG"}},
+        {"a picture that is a FIFO", [&] { fifo(content.root() / "pictures" / "huge.png"); },
+         {"huge.png", "not a regular file"}},
+    };
+    for (const Case& c : cases) {
+        // Writing to a FIFO left by the case before would wait for a reader.
+        std::filesystem::remove(content.root() / "scenes" / "Test.json");
+        content.Scene("Test", R"({"objects": []})");
+        std::filesystem::remove(content.root() / "pictures" / "huge.png");
+        c.make();
+        std::string error;
+        try {
+            ClipCache clips;
+            ContentLibrary library(content.root(), registry, clips);
+            library.CheckAll();
+        } catch (const ContentError& thrown) {
+            error = thrown.what();
+        }
+        if (c.mentions.empty()) {
+            EXPECT_EQ(error, "") << c.what;
+            continue;
+        }
+        ASSERT_FALSE(error.empty()) << c.what << ": it was accepted";
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+        for (const std::string& mention : c.mentions)
+            EXPECT_NE(error.find(mention), std::string::npos) << c.what << ": \"" << error << "\" lacks " << mention;
+    }
+    std::filesystem::remove(content.root() / "pictures" / "huge.png");
+    std::filesystem::remove(content.root() / "audio" / "pipe.wav");
 }
 
 TEST_F(SceneReaderTest, ScreenNamesCannotLeaveTheScenesFolder)

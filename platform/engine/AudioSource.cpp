@@ -10,6 +10,7 @@ namespace tt {
 AudioSource::AudioSource(Mixer& mixer, EventSink& events, Role role, std::string name, int index)
     : mixer_(mixer), events_(events), player_(mixer.Add()), role_(role), name_(std::move(name)), index_(index)
 {
+    player_->SetBus(role == Role::Song ? AudioPlayer::Bus::Music : AudioPlayer::Bus::Effect);
 }
 
 AudioSource::~AudioSource() { mixer_.Remove(player_); }
@@ -18,6 +19,11 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) { player_->SetC
 void AudioSource::SetVolume(float volume) { player_->SetVolume(volume); }
 void AudioSource::SetPitch(float pitch) { player_->SetPitch(pitch); }
 void AudioSource::SetLoop(bool loop) { player_->SetLoop(loop); }
+
+void AudioSource::SetSpeech(bool speech)
+{
+    if (role_ == Role::Sound) player_->SetBus(speech ? AudioPlayer::Bus::Voice : AudioPlayer::Bus::Effect);
+}
 
 void AudioSource::Play()
 {

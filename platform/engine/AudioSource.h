@@ -25,6 +25,8 @@ public:
     void SetVolume(float volume);
     void SetPitch(float pitch);
     void SetLoop(bool loop);
+    // A spoken line: the music is turned down while it plays. Songs are music by their role.
+    void SetSpeech(bool speech);
 
     // From the start when stopped or sounding; where it was when paused.
     void Play();

@@ -19,6 +19,12 @@ struct Plane {
     float distance = 0;
 };
 
+// The plane through `point` square to `normal`.
+inline Plane PlaneThrough(Vec3 normal, Vec3 point)
+{
+    return {normal, -(normal.x * point.x + normal.y * point.y + normal.z * point.z)};
+}
+
 // World units: one unit is 108 design pixels, so the 1920 x 1080 design space spans
 // 17.78 x 10 units. The world origin is at the centre of the design space, world x points
 // right and world y up (design y points down). The camera sits at z = -10 and looks along +z,
@@ -34,6 +40,8 @@ public:
     Vec3 ScreenToWorld(Vec2 designPixel, float z = 0) const;
     // The design pixel a world point is seen at (depth plays no part in an orthographic view).
     Vec2 WorldToScreen(Vec3 world) const;
+    // The way the camera looks.
+    Vec3 Forward() const { return {0, 0, 1}; }
     // The ray from the camera's near plane through a design pixel, along +z.
     Ray ScreenPointToRay(Vec2 designPixel) const;
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 
 #include <stdexcept>
 
@@ -27,6 +28,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, CopyMap& map)
     copy->textStyle = original.textStyle;
     if (original.polyline()) copy->SetPolyline(std::make_unique<Polyline>(*original.polyline()));
     if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
+    if (original.trail()) copy->SetTrail(original.trail()->CopySettings());
     map.objects[&original] = copy.get();
     for (const auto& child : original.children()) copy->AddChild(CopyShape(*child, map));
     return copy;

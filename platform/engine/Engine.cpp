@@ -4,11 +4,14 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/CopyTree.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
+#include "platform/engine/TextLayouter.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/Log.h"
 
@@ -78,11 +81,13 @@ void Engine::Frame(double dt, const PointerInput& input)
     scheduler_.RunDue(time_);
     routines_.Resume();
     AdvanceAnimations(dt);
+    FollowTrails();
     EndFrame();
 }
 
 void Engine::DeliverPointer(const PointerInput& input)
 {
+    pointer_.firstTouchPhase = FirstTouchPhase(pointer_, input);
     pointer_.wentDown = input.down && !pointer_.isDown;
     pointer_.wentUp = !input.down && pointer_.isDown;
     pointer_.isDown = input.down;
@@ -218,12 +223,25 @@ void Engine::AdvanceAnimations(double dt)
     }
 }
 
+void Engine::FollowTrails()
+{
+    for (GameObject* root : Roots()) {
+        Walk(*root, [&](GameObject& object) {
+            if (!object.trail() || object.pendingDestroy || !object.activeInHierarchy()) return;
+            const Vec3 at = object.WorldPosition();
+            object.trail()->Follow(object.InInterface() ? Vec2{at.x, at.y} : Camera{}.WorldToScreen(at), time_);
+        });
+    }
+}
+
 bool Engine::Animating() const
 {
     bool moving = false;
     for (GameObject* root : Roots()) {
         Walk(*root, [&](GameObject& object) {
-            if (!moving && object.animator() && object.animator()->animating() && object.activeInHierarchy()) moving = true;
+            if (moving || !object.activeInHierarchy()) return;
+            if (object.animator() && object.animator()->animating()) moving = true;
+            if (object.trail() && object.trail()->Changing()) moving = true;
         });
     }
     return moving;
@@ -243,6 +261,22 @@ std::vector<GameObject*> Engine::Roots() const
     for (const auto& root : sceneRoots_) roots.push_back(root.get());
     for (const auto& root : keptRoots_) roots.push_back(root.get());
     return roots;
+}
+
+void Engine::UpdateTextLayouts()
+{
+    if (!textLayouter_) return;
+    // The drawer draws a label at its rectangle and font scaled by the label and its parents.
+    const std::function<void(GameObject&, Vec2)> visit = [&](GameObject& object, Vec2 parentScale) {
+        const Vec2 scale{parentScale.x * object.scale.x, parentScale.y * object.scale.y};
+        if (object.hasText() && object.hasRect) {
+            const int width = static_cast<int>(std::lround(object.size.x * scale.x));
+            const int size = std::max(1, static_cast<int>(std::lround(object.textStyle.size * scale.y)));
+            object.LayOutText(*textLayouter_, width, size);
+        }
+        for (const auto& child : object.children()) visit(*child, scale);
+    };
+    for (GameObject* root : Roots()) visit(*root, {1, 1});
 }
 
 std::size_t Engine::ObjectCount() const

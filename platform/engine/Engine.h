@@ -17,6 +17,7 @@ namespace tt {
 class Behaviour;
 class GameObject;
 class SceneSource;
+class TextLayouter;
 
 class Engine {
 public:
@@ -65,6 +66,12 @@ public:
     // Keeps a root object (with its children) across screen loads.
     void KeepAcrossScenes(GameObject& object);
 
+    // What lays the labels out; without one, UpdateTextLayouts leaves every layout empty.
+    void SetTextLayouter(TextLayouter* layouter) { textLayouter_ = layouter; }
+    // Brings the line layout of every text label up to date with its text now, within the action
+    // that asks, at the width and font size the label is drawn at.
+    void UpdateTextLayouts();
+
     // Every interface element under a design-pixel point, topmost first.
     std::vector<GameObject*> HitTest(Vec2 point) const;
     // The button object a press at the point reaches, or null (a cover or nothing is on top).
@@ -75,6 +82,8 @@ private:
     void RunStartSteps();
     void RunFrameSteps();
     void AdvanceAnimations(double dt);
+    // Every shown trail takes where its object is now, once animations have moved it.
+    void FollowTrails();
     void EndFrame();
     bool SwitchScene(const std::string& sceneName);
     void Adopt(GameObject& object);
@@ -86,6 +95,7 @@ private:
     SceneSource& scenes_;
     Scheduler scheduler_;
     Routines routines_;
+    TextLayouter* textLayouter_ = nullptr;
     Pointer pointer_;
     // The button a press went down on, and the object that took the press's own actions.
     ObjectRef pressed_;

@@ -1,6 +1,7 @@
 // How each kind of behaviour field is read from a screen file and shown by `dump`.
 #pragma once
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/CopyMap.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
@@ -138,6 +139,20 @@ struct FieldCodec<Vec3> {
             context.Fail("expected three numbers");
         }
         v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+};
+
+template <>
+struct FieldCodec<Plane> {
+    static nlohmann::json Save(const Plane& plane)
+    {
+        return {{"normal", FieldCodec<Vec3>::Save(plane.normal)}, {"distance", plane.distance}};
+    }
+    static void Load(const nlohmann::json& j, Plane& plane, LoadContext& context)
+    {
+        if (!j.is_object() || !j.contains("normal") || !j.contains("distance")) context.Fail("expected a normal and a distance");
+        FieldCodec<Vec3>::Load(j["normal"], plane.normal, context);
+        FieldCodec<float>::Load(j["distance"], plane.distance, context);
     }
 };
 

@@ -6,11 +6,29 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/TextLayouter.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/EventSink.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tt {
+
+namespace {
+
+// How many leading bytes two texts share; compared a block at a time, since texts can be long.
+std::size_t CommonPrefix(std::string_view a, std::string_view b)
+{
+    constexpr std::size_t kBlock = 256;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    while (at + kBlock <= shorter && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) at += kBlock;
+    while (at < shorter && a[at] == b[at]) ++at;
+    return at;
+}
+
+}  // namespace
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), anchor_(std::make_shared<ObjectAnchor>(ObjectAnchor{this})) {}
 
@@ -114,8 +132,26 @@ void GameObject::SetFill(float fill) { fill_ = std::clamp(fill, 0.0f, 1.0f); }
 void GameObject::SetText(const std::string& text)
 {
     hasText_ = true;
+    if (textLaidOut_) textUnchanged_ = std::min(textUnchanged_, CommonPrefix(text_, text));
+    textChanged_ = true;
     text_ = text;
-    if (events_) events_->Emit("text", {{"object", name_}, {"text", text}});
+    ReportText();
+}
+
+void GameObject::EditText(std::size_t keep, std::string_view tail)
+{
+    hasText_ = true;
+    keep = std::min(keep, text_.size());
+    if (textLaidOut_) textUnchanged_ = std::min(textUnchanged_, keep + CommonPrefix(std::string_view(text_).substr(keep), tail));
+    textChanged_ = true;
+    text_.resize(keep);
+    text_ += tail;
+    ReportText();
+}
+
+void GameObject::ReportText()
+{
+    if (events_ && events_->Listening()) events_->Emit("text", {{"object", name_}, {"text", text_}});
 }
 
 void GameObject::InitPicture(std::string picture, float fill)
@@ -129,6 +165,20 @@ void GameObject::InitText(std::string text)
 {
     hasText_ = true;
     text_ = std::move(text);
+    textUnchanged_ = 0;
+    textChanged_ = true;
+}
+
+void GameObject::LayOutText(TextLayouter& layouter, int width, int fontSize)
+{
+    const bool sameShape = textLaidOut_ && width == laidWidth_ && fontSize == laidSize_;
+    if (sameShape && !textChanged_) return;
+    layouter.LayOut(text_, width, fontSize, sameShape ? textUnchanged_ : 0, textLines_);
+    textLaidOut_ = true;
+    laidWidth_ = width;
+    laidSize_ = fontSize;
+    textUnchanged_ = text_.size();
+    textChanged_ = false;
 }
 
 Button& GameObject::AddButton()
@@ -158,6 +208,20 @@ Behaviour* GameObject::FindBehaviour(const std::string& className) const
         if (behaviour->Info().name == className) return behaviour.get();
     }
     return nullptr;
+}
+
+Trail& GameObject::SetTrail(std::unique_ptr<Trail> trail)
+{
+    trail_ = std::move(trail);
+    return *trail_;
+}
+
+bool GameObject::InInterface() const
+{
+    for (const GameObject* object = this; object; object = object->parent_) {
+        if (object->hasRect) return true;
+    }
+    return false;
 }
 
 AudioSource& GameObject::AddAudioSource(std::unique_ptr<AudioSource> source)

@@ -4,11 +4,13 @@
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/TextLines.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tt {
@@ -19,6 +21,8 @@ class Behaviour;
 class Button;
 class EventSink;
 class Polyline;
+class TextLayouter;
+class Trail;
 
 class GameObject {
 public:
@@ -75,7 +79,14 @@ public:
     bool hasText() const { return hasText_; }
     const std::string& text() const { return text_; }
     void SetText(const std::string& text);
+    // Keeps the text's first `keep` bytes and puts `tail` after them: the cost of the tail alone.
+    void EditText(std::size_t keep, std::string_view tail);
     TextStyle textStyle;
+    // The label's lines as of the last forced layout (Engine::UpdateTextLayouts).
+    const TextLines& textLines() const { return textLines_; }
+    // Lays the label out at `width` pixels in the font at `size` pixels, unless its layout is current;
+    // after an edit, only the lines from the edit on are laid out again.
+    void LayOutText(TextLayouter& layouter, int width, int fontSize);
 
     // Button component; taps on this object or any child of it press it.
     Button* button() const { return button_.get(); }
@@ -85,6 +96,12 @@ public:
     Polyline* polyline() const { return polyline_.get(); }
     Polyline& AddPolyline();
     void SetPolyline(std::unique_ptr<Polyline> polyline);
+    // Trail component, where the object leaves a ribbon behind as it moves.
+    Trail* trail() const { return trail_.get(); }
+    Trail& SetTrail(std::unique_ptr<Trail> trail);
+    // Whether the object is placed in design pixels, as an interface element or inside one,
+    // rather than in the camera's world.
+    bool InInterface() const;
 
     // Actions run when the pointer goes down on this object (or a child), and when that press ends.
     std::vector<ActionBinding> onPress;
@@ -123,6 +140,8 @@ public:
     void InitText(std::string text);
 
 private:
+    void ReportText();
+
     std::string name_;
     bool active_ = true;
     GameObject* parent_ = nullptr;
@@ -132,11 +151,19 @@ private:
     float fill_ = 1;
     bool hasText_ = false;
     std::string text_;
+    TextLines textLines_;
+    // How the last layout was made, and how many leading bytes of the text it still fits.
+    bool textLaidOut_ = false;
+    int laidWidth_ = 0;
+    int laidSize_ = 0;
+    std::size_t textUnchanged_ = 0;
+    bool textChanged_ = true;
     std::unique_ptr<Button> button_;
     std::unique_ptr<Polyline> polyline_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::unique_ptr<Animator> animator_;
+    std::unique_ptr<Trail> trail_;
     EventSink* events_ = nullptr;
     std::shared_ptr<ObjectAnchor> anchor_;
 };

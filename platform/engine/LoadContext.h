@@ -20,7 +20,7 @@ public:
     virtual GameObject* ResolveObject(const std::string& name) = 0;
     // Fails unless the content provides a picture of this name.
     virtual void RequirePicture(const std::string& name) = 0;
-    // The decoded clip at `audio/NAME.wav`; fails when it is missing or broken.
+    // The decoded clip at `audio/NAME.opus` (or `.wav`); fails when it is missing or broken.
     virtual std::shared_ptr<const AudioClip> LoadClip(const std::string& name) = 0;
     // A JSON file of the content folder, such as "sounds.json"; fails when missing or malformed.
     virtual nlohmann::json ReadListFile(const std::string& relativePath) = 0;

@@ -1,6 +1,8 @@
 // Parsing the headless driver's command lines.
 #include "platform/headless/Command.h"
 
+#include "platform/services/Utf8.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -51,7 +53,7 @@ bool SecondsToFrames(const std::string& text, long* frames, std::string* error)
 {
     double seconds = 0;
     if (!ParseNumber(text, &seconds) || seconds < 0) {
-        *error = "expected a number of seconds, not \"" + text + "\"";
+        *error = "expected a number of seconds, not " + QuoteForMessage(text);
         return false;
     }
     if (seconds * 60 > static_cast<double>(kMaxFrames)) {
@@ -93,7 +95,7 @@ bool ParseTarget(const std::string& raw, Target* target, std::string* error)
         }
         const std::size_t dot = call.find('.');
         if (dot == std::string::npos || !IsIdentifier(call.substr(0, dot)) || !IsIdentifier(call.substr(dot + 1))) {
-            *error = "expected @Class.Action, not \"" + text + "\"";
+            *error = "expected @Class.Action, not " + QuoteForMessage(text);
             return false;
         }
         target->kind = Target::Kind::Action;
@@ -196,7 +198,7 @@ ParsedLine ParseCommandLine(const std::string& line)
         }
         return parsed;
     }
-    parsed.error = "unknown command \"" + verb + "\"";
+    parsed.error = "unknown command " + QuoteForMessage(verb);
     return parsed;
 }
 

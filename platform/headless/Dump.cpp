@@ -6,9 +6,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 #include "platform/services/PreferenceStore.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace tt {
 
@@ -19,6 +22,30 @@ void AddTree(const GameObject& object, nlohmann::ordered_json& out)
     if (object.pendingDestroy) return;
     out.push_back(DumpObject(object));
     for (const auto& child : object.children()) AddTree(*child, out);
+}
+
+std::string Hex(const Color& c)
+{
+    const auto channel = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    return text;
+}
+
+nlohmann::ordered_json DumpTrail(const Trail& trail)
+{
+    nlohmann::ordered_json j;
+    j["width"] = trail.width;
+    nlohmann::ordered_json colors = nlohmann::ordered_json::array();
+    for (const Color& c : trail.colors) colors.push_back(Hex(c));
+    j["colors"] = colors;
+    j["lifetime"] = trail.lifetime;
+    j["minDistance"] = trail.minDistance;
+    // Design pixels, oldest first.
+    nlohmann::ordered_json points = nlohmann::ordered_json::array();
+    for (const Vec2& p : trail.points()) points.push_back({p.x, p.y});
+    j["points"] = points;
+    return j;
 }
 
 }  // namespace
@@ -51,6 +78,7 @@ nlohmann::ordered_json DumpObject(const GameObject& object)
         const Animator& animator = *object.animator();
         j["clip"] = animator.playing() ? nlohmann::ordered_json(animator.current()) : nlohmann::ordered_json(nullptr);
     }
+    if (object.trail()) j["trail"] = DumpTrail(*object.trail());
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& behaviour : object.behaviours()) {
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
@@ -72,10 +100,12 @@ nlohmann::ordered_json DumpScene(const Engine& engine)
     return j;
 }
 
-nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs)
+nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs) { return DumpPrefs(prefs.All()); }
+
+nlohmann::ordered_json DumpPrefs(const std::map<std::string, PrefValue>& values)
 {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : prefs.All()) {
+    for (const auto& [key, value] : values) {
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             j[key] = *number;
         } else {
@@ -83,6 +113,11 @@ nlohmann::ordered_json DumpPrefs(const PreferenceStore& prefs)
         }
     }
     return j;
+}
+
+std::string Json(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace tt

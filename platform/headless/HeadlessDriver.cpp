@@ -3,13 +3,14 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mixer.h"
-#include "platform/audio/WavWriter.h"
+#include "platform/audio/WavStream.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/Dump.h"
 #include "platform/headless/FrameCapture.h"
+#include "platform/services/Utf8.h"
 #include "platform/services/VirtualClock.h"
 
 #include <array>
@@ -63,18 +64,70 @@ GameObject* FindButtonCalling(const Engine& engine, const Target& target)
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs,
-                               WavWriter* audio, FrameCapture* capture)
+                               WavStream* audio, FrameCapture* capture)
     : engine_(engine), clock_(clock), mixer_(mixer), prefs_(prefs), audio_(audio), capture_(capture)
 {
 }
 
-void HeadlessDriver::Run(std::istream& in, std::ostream& out)
+namespace {
+
+// Reads one line of at most `limit` bytes; the rest of a longer one is read and dropped.
+// Returns false at the end of input; sets `tooLong` for a line that was cut.
+bool ReadLine(std::istream& in, std::size_t limit, std::string* line, bool* tooLong)
+{
+    line->clear();
+    *tooLong = false;
+    std::istream::sentry ok(in, true);
+    if (!ok) return false;
+    std::streambuf& buffer = *in.rdbuf();
+    for (;;) {
+        const int c = buffer.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line->empty() || *tooLong;
+        }
+        if (c == '\n') return true;
+        if (line->size() < limit) {
+            line->push_back(static_cast<char>(c));
+        } else {
+            *tooLong = true;
+        }
+    }
+}
+
+// An answer is exactly one line of UTF-8, whatever the names and paths it repeats.
+std::string OneLine(const std::string& answer)
+{
+    std::string out;
+    for (const char c : RepairUtf8(answer)) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : "\\u00";
+            if (c != '\n' && c != '\r' && c != '\t') {
+                out += "0123456789ABCDEF"[(c >> 4) & 0xF];
+                out += "0123456789ABCDEF"[c & 0xF];
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool HeadlessDriver::Run(std::istream& in, std::ostream& out)
 {
     bool quit = false;
-    for (std::string line; !quit && std::getline(in, line);) {
-        const std::string answer = Execute(line, &quit);
+    std::string line;
+    bool tooLong = false;
+    while (!quit && ReadLine(in, kMaxLineBytes, &line, &tooLong)) {
+        const std::string answer = tooLong ? "error a command line holds at most " + std::to_string(kMaxLineBytes) +
+                                                 " bytes; this one starts " + QuoteForMessage(line, 40)
+                                           : Execute(line, &quit);
         if (!answer.empty()) out << answer << '\n' << std::flush;
+        if (!out) return false;
     }
+    return true;
 }
 
 std::string HeadlessDriver::Execute(const std::string& line, bool* quit)
@@ -82,10 +135,10 @@ std::string HeadlessDriver::Execute(const std::string& line, bool* quit)
     const ParsedLine parsed = ParseCommandLine(line);
     switch (parsed.kind) {
     case ParsedLine::Kind::Skip: return "";
-    case ParsedLine::Kind::Error: return "error " + parsed.error;
+    case ParsedLine::Kind::Error: return OneLine("error " + parsed.error);
     case ParsedLine::Kind::Command: break;
     }
-    return Run(parsed.command, quit);
+    return OneLine(Run(parsed.command, quit));
 }
 
 std::string HeadlessDriver::Run(const Command& command, bool* quit)
@@ -134,12 +187,14 @@ std::string HeadlessDriver::Run(const Command& command, bool* quit)
         return "ok";
     }
     case Command::Kind::Dump:
-        if (command.name.empty()) return "ok " + DumpScene(engine_).dump();
-        if (const GameObject* object = engine_.Find(command.name)) return "ok " + DumpObject(*object).dump();
-        return "error no object named \"" + command.name + "\"";
-    case Command::Kind::Prefs: return "ok " + DumpPrefs(prefs_).dump();
+        if (command.name.empty()) return "ok " + Json(DumpScene(engine_));
+        if (const GameObject* object = engine_.Find(command.name)) return "ok " + Json(DumpObject(*object));
+        return "error no object named " + QuoteForMessage(command.name);
+    case Command::Kind::Prefs: return "ok " + Json(DumpPrefs(prefs_));
     case Command::Kind::Screenshot:
         if (!capture_) return "error not available in this run";
+        if (const std::optional<std::string> role = protected_.RoleOf(command.name))
+            return "error " + QuoteForMessage(command.name) + " is the file of " + *role + " in this run";
         if (!capture_->Save(engine_, command.name, &error)) return "error " + error;
         return "ok";
     case Command::Kind::Quit: *quit = true; return "ok";
@@ -169,7 +224,12 @@ bool HeadlessDriver::Resolve(const Target& target, Vec2* point, std::string* err
     case Target::Kind::Object: {
         const GameObject* object = engine_.Find(target.name);
         if (!object) {
-            *error = "no object named \"" + target.name + "\"";
+            *error = "no object named " + QuoteForMessage(target.name);
+            return false;
+        }
+        // A hidden object cannot be touched: the touch would land on whatever is drawn there.
+        if (!object->activeInHierarchy()) {
+            *error = object->name() + " is not shown";
             return false;
         }
         const Vec3 centre = object->WorldPosition();
@@ -180,7 +240,7 @@ bool HeadlessDriver::Resolve(const Target& target, Vec2* point, std::string* err
         const GameObject* object = FindButtonCalling(engine_, target);
         if (!object) {
             *error = "no shown button calls " + target.className + "." + target.action +
-                     (target.argument ? "(" + *target.argument + ")" : "");
+                     (target.argument ? "(" + QuoteForMessage(*target.argument) + ")" : "");
             return false;
         }
         const Vec3 centre = object->WorldPosition();

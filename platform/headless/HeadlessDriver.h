@@ -1,10 +1,12 @@
 // Runs the app without a window: a virtual clock of 1/60 s a frame, scripted pointer commands,
-// one answer line per command, and the mixed sound kept for --audio-out.
+// one answer line per command, and the mixed sound streamed to --audio-out.
 #pragma once
 
 #include "platform/engine/Pointer.h"
 #include "platform/headless/Command.h"
+#include "platform/headless/FileRoles.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -15,18 +17,25 @@ class FrameCapture;
 class Mixer;
 class PreferenceStore;
 class VirtualClock;
-class WavWriter;
+class WavStream;
 
 class HeadlessDriver {
 public:
     static constexpr int kFramesPerSecond = 60;
 
     // `audio` may be null when no sound is kept; `capture` null when screenshots cannot be taken.
-    HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs, WavWriter* audio,
+    HeadlessDriver(Engine& engine, VirtualClock& clock, Mixer& mixer, PreferenceStore& prefs, WavStream* audio,
                    FrameCapture* capture = nullptr);
 
-    // Reads commands until `quit` or the end of input, answering each on `out`.
-    void Run(std::istream& in, std::ostream& out);
+    // The longest command line; a longer one is answered with an error and skipped.
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+    // Files of the run that a screenshot must not overwrite (the store, the trace, the script...).
+    void ProtectFiles(FileRoles files) { protected_ = std::move(files); }
+
+    // Reads commands until `quit` or the end of input, answering each on `out`. Returns false,
+    // having stopped, when an answer could not be written (nobody would learn the rest).
+    bool Run(std::istream& in, std::ostream& out);
     // Runs one command line; returns its answer, or "" for a skipped line. Sets `quit` at `quit`.
     std::string Execute(const std::string& line, bool* quit);
 
@@ -41,7 +50,8 @@ private:
     VirtualClock& clock_;
     Mixer& mixer_;
     PreferenceStore& prefs_;
-    WavWriter* audio_;
+    WavStream* audio_;
+    FileRoles protected_;
     FrameCapture* capture_;
     PointerInput input_;
 };

@@ -12,6 +12,10 @@ namespace tt {
 
 namespace {
 
+// The largest display side taken: past any real screen, and far from the integer limits so
+// that sums of positions and sizes cannot overflow.
+constexpr int kMaxDisplaySide = 32768;
+
 bool ParseInts(const std::string& text, char separator, std::size_t count, std::vector<int>* out)
 {
     out->clear();
@@ -20,7 +24,7 @@ bool ParseInts(const std::string& text, char separator, std::size_t count, std::
     while (out->size() < count) {
         int value = 0;
         auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || value < 0) return false;
+        if (ec != std::errc() || value < 0 || value > kMaxDisplaySide) return false;
         out->push_back(value);
         p = next;
         if (out->size() < count) {
@@ -51,13 +55,13 @@ std::string UsageText()
            "                    commands from --script or standard input, one answer line each\n"
            "  --script FILE|-   the headless commands (default: standard input)\n"
            "  --trace FILE|-    write every observable event as one JSON line\n"
-           "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) at the end\n"
+           "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) as it is mixed\n"
            "  --prefs FILE      the preference store (default: $XDG_DATA_HOME/tumbletally/prefs.sqlite3)\n"
            "  --content DIR     the content folder (default: ../share/tumbletally beside the program)\n"
            "  --seed N          seed of the random source\n"
            "  --clock T         the local date-time at launch (in TZ, or UTC with a final Z)\n"
            "  --scene NAME      the first screen (default: MainMenu)\n"
-           "  --size WxH        the display's size in pixels (default: 1920x1080)\n"
+           "  --size WxH        the display's size in pixels, each up to 32768 (default: 1920x1080)\n"
            "  --safe-area X,Y,W,H  the display's safe area, origin bottom-left (default: all of it)\n"
            "  --fullscreen      open the window full screen\n"
            "  --review-answer CODE  how the store review stand-in answers a request, one of\n"
@@ -150,7 +154,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
 
     if (!safeAreaGiven) options.display.safeArea = {0, 0, options.display.width, options.display.height};
+    // Every value is at most kMaxDisplaySide, so these sums cannot overflow.
     const PixelRect& area = options.display.safeArea;
+    if (area.width == 0 || area.height == 0) return fail("--safe-area must have a width and a height");
     if (area.x + area.width > options.display.width || area.y + area.height > options.display.height) {
         return fail("--safe-area lies outside the display of --size");
     }

@@ -26,6 +26,11 @@ TEST(OptionsTest, FlagsAndValues)
     EXPECT_EQ(o->prefs, "p.db");
     EXPECT_EQ(o->reviewAnswer, ReviewErrorCode::NetworkError);
 
+    const auto largest = ParseOptions({"--size", "32768x32768", "--safe-area", "0,32767,32768,1", "--seed",
+                                       "18446744073709551615"}, &error);
+    ASSERT_TRUE(largest) << error;
+    EXPECT_EQ(largest->seed, 18446744073709551615u);
+
     const auto defaults = ParseOptions({"--size", "1280x720"}, &error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->scene, "MainMenu");
@@ -41,10 +46,15 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason)
         {"--seed", "12x"},   {"--size", "0x10"},    {"--size", "10"},     {"--safe-area", "1,2,3"},
         {"--clock", "2023-13-01T00:00:00"}, {"--headless=yes"}, {"--size", "100x100", "--safe-area", "0,0,200,100"},
         {"--scene", ""}, {"--review-answer", "networkerror"}, {"--review-answer"},
+        // Values near the integer limits, whose sums overflowed, and areas outside the display.
+        {"--safe-area", "2147483647,0,1,1"}, {"--safe-area", "1,1,2147483647,2147483647"},
+        {"--safe-area", "0,0,2147483648,1"}, {"--size", "2147483647x2147483647"}, {"--size", "40000x100"},
+        {"--size", "100x100", "--safe-area", "99,0,2,100"}, {"--size", "100x100", "--safe-area", "0,0,0,100"},
+        {"--seed", "18446744073709551616"}, {"--size", "-5x10"}, {"--safe-area", "0,0,+1,1"},
     };
     for (const auto& args : cases) {
         std::string error;
-        EXPECT_FALSE(ParseOptions(args, &error)) << args.front();
+        EXPECT_FALSE(ParseOptions(args, &error)) << args.front() << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_FALSE(error.empty()) << args.front();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/TestContent.h"
+#include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
@@ -75,6 +76,8 @@ private:
     Mixer mixer_;
     ClipCache clips_;
     ContentLibrary content_;
+    // Tests draw nothing: labels are laid out with a fixed advance a character.
+    MeasuredTextLayouter layouter_{MeasuredTextLayouter::FixedAdvance};
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<HeadlessDriver> driver_;
 };

@@ -15,12 +15,15 @@ public:
     TraceWriter(std::ostream& out, std::function<double()> now);
 
     void Emit(std::string_view ev, nlohmann::json fields) override;
+    // True once a line could not be written whole (a full disk, a file size limit, a closed pipe).
+    bool failed() const;
 
 private:
     std::ostream& out_;
     std::function<double()> now_;
     // The analytics answer may come from another thread.
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    bool failed_ = false;
 };
 
 }  // namespace tt

@@ -3,8 +3,10 @@
 
 #include "platform/engine/Vec.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/RibbonMesh.h"
 #include "platform/engine/TextStyle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ struct DrawRect {
     float y = 0;
     float w = 0;
     float h = 0;
+};
+
+// A mesh kept in a layer: `id` is its owner's own number, `revision` changes whenever it does.
+struct LayerMesh {
+    const Mesh* triangles = nullptr;
+    MeshBounds bounds;
+    bool opaque = true;
+    std::uint64_t id = 0;
+    std::uint64_t revision = 0;
 };
 
 class Canvas {
@@ -42,6 +53,13 @@ public:
     {
         for (const Polyline* line : lines) DrawPolyline(*line);
     }
+    // Coloured triangles, three vertices each; `opaque`: every vertex is fully opaque, so nothing
+    // needs blending.
+    virtual void DrawMesh(const Mesh& triangles, bool opaque) = 0;
+    // Meshes that rarely change, in order, kept drawn from frame to frame in a layer named by
+    // `key`: the canvas draws into it only the meshes it does not hold yet (all of them again when
+    // one it holds changed or went), then lays the layer over the frame.
+    virtual void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) = 0;
     // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
     // Clear then fills only the limited part.
     virtual void SetClip(const DrawRect* rect) { (void)rect; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -156,6 +157,39 @@ void DrawList::DrawPolylines(const std::vector<const Polyline*>& lines)
     commands_.push_back(std::move(c));
 }
 
+void DrawList::DrawMesh(const Mesh& triangles, bool opaque)
+{
+    std::size_t key = Mix(5, opaque);
+    for (const MeshVertex& v : triangles) {
+        key = Mix(Mix(Mix(key, Bits(v.position.x)), Bits(v.position.y)),
+                  static_cast<std::size_t>(v.r) << 24 | static_cast<std::size_t>(v.g) << 16 | static_cast<std::size_t>(v.b) << 8 | v.a);
+    }
+    const MeshBounds box = BoundsOf(triangles);
+    if (box.right < box.left) return;
+    Command c = Make(Kind::Triangles, Grown({box.left, box.top, box.right - box.left, box.bottom - box.top}, kBleed), key);
+    c.mesh = triangles;
+    c.opaque = opaque;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
+{
+    std::size_t hash = Mix(6, reinterpret_cast<std::uintptr_t>(key));
+    std::optional<DrawRect> box;
+    for (const LayerMesh& mesh : meshes) {
+        hash = Mix(Mix(hash, mesh.id), mesh.revision);
+        const MeshBounds& b = mesh.bounds;
+        if (b.right < b.left) continue;
+        const DrawRect r{b.left, b.top, b.right - b.left, b.bottom - b.top};
+        box = box ? Union(*box, r) : r;
+    }
+    if (!box) return;
+    Command c = Make(Kind::TriangleLayer, Grown(*box, kBleed), hash);
+    c.layer = key;
+    c.layerMeshes = meshes;
+    commands_.push_back(std::move(c));
+}
+
 void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 {
     for (const Command& c : commands_) {
@@ -172,6 +206,8 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
                 canvas.DrawPolylines(c.lines);
             }
             break;
+        case Kind::Triangles: canvas.DrawMesh(c.mesh, c.opaque); break;
+        case Kind::TriangleLayer: canvas.DrawMeshLayer(c.layer, c.layerMeshes); break;
         }
     }
 }

@@ -20,6 +20,8 @@ public:
     // Lines are kept by reference: a list is replayed only in the frame it was made.
     void DrawPolyline(const Polyline& line) override;
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
+    void DrawMesh(const Mesh& triangles, bool opaque) override;
+    void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
 
     void Reset() { commands_.clear(); }
     std::size_t size() const { return commands_.size(); }
@@ -32,7 +34,7 @@ public:
     static std::vector<DrawRect> Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen);
 
 private:
-    enum class Kind { Clear, Picture, Text, Polyline, Lines };
+    enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer };
     struct Command {
         Kind kind = Kind::Clear;
         // Where the command can leave pixels, in design pixels.
@@ -50,6 +52,11 @@ private:
         Color start;
         Color end;
         std::vector<const Polyline*> lines;
+        // A mesh is kept as it was; a layer's meshes are only pointed at: they outlive the frame's replay.
+        Mesh mesh;
+        bool opaque = true;
+        const void* layer = nullptr;
+        std::vector<LayerMesh> layerMeshes;
     };
 
     static Command Make(Kind kind, const DrawRect& bounds, std::size_t key);

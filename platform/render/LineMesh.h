@@ -8,14 +8,14 @@
 
 namespace tt {
 
-struct MeshVertex {
+struct LineVertex {
     Vec2 position;
     Color color;
 };
 
 // Triangles as three indices each into `vertices`.
 struct LineMesh {
-    std::vector<MeshVertex> vertices;
+    std::vector<LineVertex> vertices;
     std::vector<int> indices;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
 
 namespace tt {
@@ -11,6 +12,13 @@ namespace tt {
 const Color kBackdrop{0.89f, 0.96f, 1.0f, 1};
 
 namespace {
+
+// A stroke left alone this long is finished: it goes into its parent's kept layer, so that a
+// screen full of strokes costs one picture a frame and not every stroke again.
+constexpr double kSettled = 1.0;
+// Finished strokes are kept in two layers: the older ones in whole groups of this many, the rest
+// in the second. Undo then draws at most a group again, and the older layer once every group.
+constexpr std::size_t kLayerGroup = 8;
 
 // Where a parent has put its children: position, scale, turn and opacity, all inherited.
 struct Placement {
@@ -27,7 +35,33 @@ bool IsBareLine(const GameObject& object)
            object.children().empty() && !object.animator();
 }
 
-void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas)
+// The parent's first children that are finished strokes and nothing else; how many children that
+// is. The newest shown child is left out: a finger may still be drawing it after a pause, and undo
+// takes it back first, and either would make the layer be drawn again from empty.
+std::size_t SettledStrokes(const GameObject& parent, double now, std::vector<LayerMesh>& meshes)
+{
+    const auto& children = parent.children();
+    std::size_t newest = children.size();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (children[i]->activeSelf() && !children[i]->pendingDestroy) {
+            newest = i;
+            break;
+        }
+    }
+    std::size_t taken = 0;
+    for (; taken < newest; ++taken) {
+        const GameObject& c = *children[taken];
+        if (!c.activeSelf() || c.pendingDestroy) continue;
+        const Trail* trail = c.trail();
+        const bool strokeOnly = trail && !c.hasRect && !c.hasPicture() && !c.hasText() && c.children().empty() && !c.animator();
+        if (!strokeOnly || !trail->StillSince(now, kSettled)) break;
+        const Mesh& triangles = trail->Triangles();
+        if (!triangles.empty()) meshes.push_back({&triangles, trail->Bounds(), trail->Opaque(), trail->serial(), trail->revision()});
+    }
+    return taken;
+}
+
+void DrawObject(const GameObject& object, const Placement& parent, Canvas& canvas, double now)
 {
     if (!object.activeSelf() || object.pendingDestroy) return;
     const Pose pose = object.pose();
@@ -38,6 +72,11 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     here.rotation = parent.rotation + object.rotation + pose.rotation;
     here.opacity = parent.opacity * pose.opacity;
 
+    // A trail lies under its own object's picture: the ribbon comes out from behind what leaves it.
+    if (object.trail() && here.opacity > 0) {
+        const Mesh& triangles = object.trail()->Triangles();
+        if (!triangles.empty()) canvas.DrawMesh(triangles, object.trail()->Opaque());
+    }
     if (object.hasRect && here.opacity > 0) {
         const float w = object.size.x * here.scale.x;
         const float h = object.size.y * here.scale.y;
@@ -53,6 +92,12 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     }
     // A line's points are world points: the object's own placement does not move them.
     if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
+    // Finished strokes of a painting are kept in layers of their own.
+    std::vector<LayerMesh> kept;
+    const std::size_t first = SettledStrokes(object, now, kept);
+    const auto split = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / kLayerGroup * kLayerGroup);
+    if (split != kept.begin()) canvas.DrawMeshLayer(object.anchor().get(), {kept.begin(), split});
+    if (split != kept.end()) canvas.DrawMeshLayer(&object, {split, kept.end()});
     // Children that are lines and nothing else go to the canvas together, so that it can keep
     // the finished ones of a drawing as they are.
     std::vector<const Polyline*> lines;
@@ -60,13 +105,14 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         if (!lines.empty() && here.opacity > 0) canvas.DrawPolylines(lines);
         lines.clear();
     };
-    for (const auto& child : object.children()) {
-        if (IsBareLine(*child)) {
-            lines.push_back(child->polyline());
+    for (std::size_t i = first; i < object.children().size(); ++i) {
+        const GameObject& child = *object.children()[i];
+        if (IsBareLine(child)) {
+            lines.push_back(child.polyline());
             continue;
         }
         drawLines();
-        DrawObject(*child, here, canvas);
+        DrawObject(child, here, canvas, now);
     }
     drawLines();
 }
@@ -76,7 +122,7 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
 void DrawScene(const Engine& engine, Canvas& canvas)
 {
     canvas.Clear(kBackdrop);
-    for (const GameObject* root : engine.Roots()) DrawObject(*root, Placement{}, canvas);
+    for (const GameObject* root : engine.Roots()) DrawObject(*root, Placement{}, canvas, engine.time());
 }
 
 }  // namespace tt

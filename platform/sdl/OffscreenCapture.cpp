@@ -7,11 +7,63 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
 namespace tt {
 
 namespace {
 constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1080;
+
+// An SDL stream that collects what is written into memory, so that the PNG is whole before
+// any of it reaches the file.
+SDL_RWops* OpenMemoryWriter(std::vector<unsigned char>* bytes)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = bytes;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+        const auto* p = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes all of `bytes` to `path`; a failed write (a full disk, a file size limit) is an error,
+// and a regular file left half written is removed rather than kept as a broken picture.
+bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    const int writeErrno = errno;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok) return true;
+    *error = "cannot write " + path + ": " + std::strerror(writeErrno ? writeErrno : errno);
+    struct stat info{};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
+    return false;
+}
+
 }  // namespace
 
 struct OffscreenCapture::Target {
@@ -53,11 +105,13 @@ bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
 bool OffscreenCapture::Save(const Engine& engine, const std::string& path, std::string* error)
 {
     if (!Draw(engine, error)) return false;
-    if (IMG_SavePNG(target_->surface, path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + IMG_GetError();
+    std::vector<unsigned char> bytes;
+    SDL_RWops* memory = OpenMemoryWriter(&bytes);
+    if (!memory || IMG_SavePNG_RW(target_->surface, memory, 1) != 0) {
+        *error = std::string("cannot make the PNG: ") + IMG_GetError();
         return false;
     }
-    return true;
+    return WriteFile(path, bytes, error);
 }
 
 }  // namespace tt

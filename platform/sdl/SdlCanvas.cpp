@@ -4,6 +4,8 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PngDecoder.h"
+
 #include "platform/render/TextLayout.h"
 
 #include <SDL.h>
@@ -18,11 +20,13 @@ namespace tt {
 
 namespace {
 
+// Kept stroke layers: the painting screen's, and one or two that screens left before it.
+constexpr std::size_t kMostLayers = 3;
 // Labels made once are kept; past this many the oldest set is dropped and remade as needed.
 constexpr std::size_t kMaxCachedTexts = 256;
 // Pictures kept at the sizes they were shown at, up to this many bytes; past it the set is
 // dropped and remade as pictures are shown again.
-constexpr std::size_t kMaxSizedBytes = std::size_t{48} << 20;
+constexpr std::size_t kMaxSizedBytes = std::size_t{24} << 20;
 // A picture kept at a size this close to the one asked for is used as it is: while a clip grows
 // or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
 constexpr float kNearEnough = 0.015f;
@@ -103,9 +107,28 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+struct SdlCanvas::Layer {
+    Texture picture;
+    // What the layer holds, in the order it was drawn.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> held;
+    // The part of the layer drawn on so far, in design pixels.
+    float left = 0;
+    float top = 0;
+    float right = -1;
+    float bottom = -1;
+    // The placement its meshes were drawn at, and whether nothing has been drawn in it yet.
+    float scale = 1;
+    float offsetX = 0;
+    float offsetY = 0;
+    bool fresh = true;
+    std::uint64_t lastUsed = 0;
+};
+
 SdlCanvas::~SdlCanvas()
 {
+    ForgetPictures();
     ink_.reset();
+    layers_.clear();
     pictureCache_.clear();
     textCache_.clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -197,27 +220,55 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
     const auto key = std::make_tuple(name, width, height);
     if (const Texture* near = Near(key)) return near;
     auto texture = std::make_unique<Texture>();
-    const std::string file = (pictures_ / (name + ".png")).string();
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        texture->opaque = IsOpaque(loaded);
-        // Opaque pictures in the target's own format copy without any conversion.
-        const Uint32 format = texture->opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, format, 0);
-        SDL_Surface* sized = source ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format) : nullptr;
+    const Source& source = SourceOf(name);
+    if (source.surface) {
+        texture->opaque = source.opaque;
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source.surface->format->format);
         if (sized) {
-            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_Rect whole{0, 0, width, height};
-            SDL_SoftStretchLinear(source, nullptr, sized, &whole);
+            SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
             texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             texture->width = width;
             texture->height = height;
             SDL_FreeSurface(sized);
         }
-        if (source) SDL_FreeSurface(source);
-        SDL_FreeSurface(loaded);
     }
     if (texture->texture) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     return Keep(key, std::move(texture));
+}
+
+const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
+{
+    auto it = sources_.find(name);
+    if (it != sources_.end()) return it->second;
+    Source source;
+    const std::string file = (pictures_ / (name + ".png")).string();
+    // Read and size-checked before decoding, as every picture is.
+    std::string error;
+    if (SDL_Surface* loaded = LoadPng(file, &error)) {
+        source.opaque = IsOpaque(loaded);
+        // Opaque pictures in the target's own format copy without any conversion.
+        const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        source.surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
+        if (source.surface) SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
+        SDL_FreeSurface(loaded);
+    } else {
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
+    }
+    return sources_.emplace(name, source).first->second;
+}
+
+void SdlCanvas::ForgetPictures()
+{
+    for (auto& [name, source] : sources_) {
+        if (source.surface) SDL_FreeSurface(source.surface);
+    }
+    sources_.clear();
+    sizedCache_.clear();
+    sizedBytes_ = 0;
+    pictureCache_.clear();
+    textCache_.clear();
+    lineCache_.clear();
 }
 
 const SdlCanvas::Texture* SdlCanvas::Near(const SizedKey& key) const
@@ -250,7 +301,9 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     if (it != pictureCache_.end()) return it->second.get();
     auto texture = std::make_unique<Texture>();
     const std::string file = (pictures_ / (name + ".png")).string();
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    // Read and size-checked before decoding: the file may have changed since the content check.
+    std::string error;
+    SDL_Surface* surface = LoadPng(file, &error);
     if (surface) {
         texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture->width = surface->w;
@@ -262,7 +315,8 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
         SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
     } else {
         // A picture that cannot be read draws nothing; it is reported once, when first asked for.
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), IMG_GetError());
+        if (error.empty()) error = SDL_GetError();
+        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     }
     return pictureCache_.emplace(name, std::move(texture)).first->second.get();
 }
@@ -387,7 +441,7 @@ void ToTriangles(const LineMesh& mesh, std::vector<SDL_Vertex>& vertices, std::v
     vertices.clear();
     vertices.reserve(mesh.vertices.size());
     opaque = true;
-    for (const MeshVertex& v : mesh.vertices) {
+    for (const LineVertex& v : mesh.vertices) {
         const SDL_Color c = ToSdl(v.color);
         if (c.a != 255) opaque = false;
         vertices.push_back({{v.position.x, v.position.y}, c, {0, 0}});
@@ -439,7 +493,7 @@ const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
         cached->revision = line.revision();
         cached->minX = cached->minY = 1e30f;
         cached->maxX = cached->maxY = -1e30f;
-        for (const MeshVertex& v : mesh.vertices) {
+        for (const LineVertex& v : mesh.vertices) {
             cached->minX = std::min(cached->minX, v.position.x);
             cached->minY = std::min(cached->minY, v.position.y);
             cached->maxX = std::max(cached->maxX, v.position.x);
@@ -525,6 +579,123 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
         SDL_RenderCopyF(renderer_, ink_->texture, &copied, &target);
     }
     for (std::size_t i = ink_->lines.size(); i < lines.size(); ++i) DrawPolyline(*lines[i]);
+}
+
+}  // namespace tt
+
+namespace tt {
+
+void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
+{
+    // The layer is in the target's own pixels, drawn at the placement it was made for.
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (inPixels_ || w == 0 || h == 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const float scale = inPixels_ ? scale_ : 1;
+    const float offsetX = inPixels_ ? offsetX_ : 0;
+    const float offsetY = inPixels_ ? offsetY_ : 0;
+
+    std::unique_ptr<Layer>& layer = layers_[key];
+    if (layer && (layer->picture.width != w || layer->picture.height != h || layer->scale != scale ||
+                  layer->offsetX != offsetX || layer->offsetY != offsetY)) {
+        layer.reset();
+    }
+    if (!layer) {
+        layer = std::make_unique<Layer>();
+        layer->picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        layer->picture.width = w;
+        layer->picture.height = h;
+        layer->scale = scale;
+        layer->offsetX = offsetX;
+        layer->offsetY = offsetY;
+        layer->fresh = true;
+        if (layer->picture.texture) SDL_SetTextureBlendMode(layer->picture.texture, SDL_BLENDMODE_BLEND);
+    }
+    layer->lastUsed = ++layerUses_;
+    if (layers_.size() > kMostLayers) {
+        // The screens that left layers behind are gone; the one used longest ago goes.
+        auto oldest = layers_.begin();
+        for (auto it = layers_.begin(); it != layers_.end(); ++it) {
+            if (it->second->lastUsed < oldest->second->lastUsed) oldest = it;
+        }
+        layers_.erase(oldest);
+    }
+    Layer& kept = *layers_[key];
+    if (!kept.picture.texture) {
+        // No layers on this renderer: every mesh is drawn in every frame.
+        for (const LayerMesh& mesh : meshes) DrawMesh(*mesh.triangles, mesh.opaque);
+        return;
+    }
+
+    // What the layer holds must be where the list starts; otherwise it is drawn again from empty.
+    std::size_t from = kept.held.size();
+    bool holdsStart = !kept.fresh && from <= meshes.size();
+    for (std::size_t i = 0; holdsStart && i < from; ++i) {
+        holdsStart = kept.held[i] == std::make_pair(meshes[i].id, meshes[i].revision);
+    }
+    if (!holdsStart) from = 0;
+    if (from < meshes.size() || !holdsStart) {
+        SDL_Rect clip;
+        const bool hadClip = SDL_RenderIsClipEnabled(renderer_);
+        if (hadClip) SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_SetRenderTarget(renderer_, kept.picture.texture);
+        if (!holdsStart) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            kept.held.clear();
+            kept.right = kept.bottom = -1;
+            kept.fresh = false;
+        }
+        for (std::size_t i = from; i < meshes.size(); ++i) {
+            const Mesh& triangles = *meshes[i].triangles;
+            DrawMesh(triangles, meshes[i].opaque);
+            for (const MeshVertex& v : triangles) {
+                const float x = offsetX + v.position.x * scale;
+                const float y = offsetY + v.position.y * scale;
+                if (kept.right < kept.left) {
+                    kept.left = kept.right = x;
+                    kept.top = kept.bottom = y;
+                }
+                kept.left = std::min(kept.left, x);
+                kept.right = std::max(kept.right, x);
+                kept.top = std::min(kept.top, y);
+                kept.bottom = std::max(kept.bottom, y);
+            }
+            kept.held.emplace_back(meshes[i].id, meshes[i].revision);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    if (kept.right < kept.left) return;
+    // Only the part drawn on is laid over the frame: blending the rest would cost for nothing.
+    const int x0 = std::clamp(static_cast<int>(std::floor(kept.left)) - 1, 0, kept.picture.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(kept.top)) - 1, 0, kept.picture.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(kept.right)) + 1, 0, kept.picture.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(kept.bottom)) + 1, 0, kept.picture.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer_, kept.picture.texture, &source, &source);
+}
+
+void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
+{
+    if (triangles.empty()) return;
+    const float scale = inPixels_ ? scale_ : 1;
+    const float offsetX = inPixels_ ? offsetX_ : 0;
+    const float offsetY = inPixels_ ? offsetY_ : 0;
+    meshVertices_.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const MeshVertex& v = triangles[i];
+        meshVertices_[i] = {{offsetX + v.position.x * scale, offsetY + v.position.y * scale}, {v.r, v.g, v.b, v.a}, {0, 0}};
+    }
+    // The software renderer blends a triangle through a scratch surface of its own; opaque ribbons
+    // are written straight into the frame.
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()), nullptr, 0);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace tt

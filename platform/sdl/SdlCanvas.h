@@ -12,7 +12,9 @@
 #include <vector>
 
 struct SDL_FRect;
+struct SDL_Vertex;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -33,6 +35,8 @@ public:
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
+    void DrawMesh(const Mesh& triangles, bool opaque) override;
+    void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
     void SetClip(const DrawRect* rect) override;
 
     // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (the
@@ -40,12 +44,15 @@ public:
     // are afterwards, which in software is many times cheaper than scaling on every copy.
     // `format` is the target's pixel format, which opaque pictures are kept in.
     void DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format);
+    // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
+    void ForgetPictures();
 
     void DrawPolyline(const Polyline& line) override;
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
 
 private:
     struct Texture;
+    struct Layer;
     using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
 
     const Texture* Picture(const std::string& name);
@@ -66,6 +73,14 @@ private:
     std::filesystem::path pictures_;
     std::filesystem::path font_;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
+    // A picture as decoded from its file, kept while its screen shows: every size is made from it
+    // without reading the file again.
+    struct Source {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+    };
+    const Source& SourceOf(const std::string& name);
+    std::map<std::string, Source> sources_;
     using SizedKey = std::tuple<std::string, int, int>;
     const Texture* Near(const SizedKey& key) const;
     const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);
@@ -78,6 +93,12 @@ private:
     std::uint32_t format_ = 0;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
+    // Reused from mesh to mesh, so drawing a ribbon allocates nothing.
+    std::vector<SDL_Vertex> meshVertices_;
+    // Kept layers by key; one not drawn in a frame is let go at the next.
+    std::map<const void*, std::unique_ptr<Layer>> layers_;
+    // Counts layer uses, to let the longest unused go.
+    std::uint64_t layerUses_ = 0;
     bool clipped_ = false;
     // Set while the layer of older lines is drawn, in design pixels.
     bool drawingInk_ = false;

@@ -66,6 +66,7 @@ struct SdlWindow::Impl {
     DrawList shown;
     DrawList next;
     bool drawWhole = true;
+    std::string drawnScene;
     SDL_AudioDeviceID audio = 0;
     Mixer* mixer = nullptr;
     std::unique_ptr<SdlPointer> pointer;
@@ -119,6 +120,12 @@ struct SdlWindow::Impl {
     // Draws what changed since the last frame, and shows it.
     void Draw(const Engine& engine)
     {
+        if (engine.sceneName() != drawnScene) {
+            // The last screen's pictures go; the new screen's are made as it first shows them.
+            drawnScene = engine.sceneName();
+            canvas->ForgetPictures();
+            drawWhole = true;
+        }
         next.Reset();
         DrawScene(engine, next);
         const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
@@ -249,7 +256,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         want.freq = kMixRate;
         want.format = AUDIO_F32SYS;
         want.channels = kMixChannels;
-        want.samples = 1024;
+        // 512 frames (10.7 ms) keep a tap within a frame and 10 ms of its sound; 256 would
+        // halve that again but costs the sound server about four times the CPU.
+        want.samples = 512;
         want.callback = FeedMixer;
         want.userdata = &mixer;
         impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

@@ -1,18 +1,25 @@
 // The preference file: one table of key/value rows, read once at open and written through.
 #include "platform/services/SqlitePreferenceStore.h"
 
+#include "platform/services/Utf8.h"
+
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tt {
@@ -30,8 +37,12 @@ struct FinalizeStatement {
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// Another copy of the app holding the file briefly is waited for, not mistaken for damage.
+// Another program holding the file briefly at open is waited for, not mistaken for damage.
 constexpr int kBusyTimeoutMs = 2000;
+// The writer thread waits for a held lock in slices, so that it can notice the end of the run.
+constexpr int kWriterWaitMs = 100;
+// At the end of the run queued writes get this long to reach the disk.
+constexpr auto kDrainTime = std::chrono::seconds(5);
 
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 // The value column has no declared type, so SQLite keeps integers as integers and text as text.
@@ -39,15 +50,15 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 // How an attempt to open the file went.
-enum class Outcome { Ready, Damaged, Unusable };
+enum class Outcome { Ready, Damaged, Foreign, Unusable };
 
 struct Problem {
     Outcome outcome;
     std::string reason;
 };
 
-// Not a database, or a database that fails its checks or holds a table this app did not
-// write: the file is set aside. Anything else (locked, no permission, I/O) leaves it alone.
+// Not a database, or a database that fails its checks: the file is set aside. Anything else
+// (locked, no permission, I/O) leaves it alone.
 bool IsDamage(int code)
 {
     const int primary = code & 0xff;
@@ -101,16 +112,51 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row, int column)
     }
 }
 
+bool IsText(const PrefValue& value)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    return !text || IsValidUtf8(*text);
+}
+
+// What the file holds, read before anything is written to it.
+struct Contents {
+    bool hasTable = false;
+    std::map<std::string, PrefValue> values;
+    int notText = 0;  // rows left out: their key or value is not valid UTF-8
+};
+
+// Every object of the schema must belong to the prefs table; anything else is another
+// program's data, which this app neither takes over nor moves.
+std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
+{
+    int code = SQLITE_OK;
+    Statement schema = Prepare(db, "SELECT type, name, tbl_name FROM sqlite_schema", &code);
+    if (code != SQLITE_OK) return Failure(db, code);
+    while ((code = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const auto column = [&](int i) {
+            const unsigned char* text = sqlite3_column_text(schema.get(), i);
+            return std::string(text ? reinterpret_cast<const char*>(text) : "");
+        };
+        const std::string type = column(0);
+        const std::string name = column(1);
+        if (column(2) != "prefs") {
+            return Problem{Outcome::Foreign, "it holds " + type + " \"" + RepairUtf8(name) + "\" of another program"};
+        }
+        if (name == "prefs") {
+            if (type != "table") return Problem{Outcome::Damaged, "it holds a " + type + " named prefs"};
+            contents->hasTable = true;
+        }
+    }
+    if (code != SQLITE_DONE) return Failure(db, code);
+    return std::nullopt;
+}
+
 // Reads every row of an existing prefs table. Rows this app could not have written
 // (a key that is not text, a value that is neither a 32-bit integer nor text) mean the
 // table is not ours.
-std::optional<Problem> LoadValues(sqlite3* db, std::map<std::string, PrefValue>* values)
+std::optional<Problem> LoadValues(sqlite3* db, Contents* contents)
 {
-    std::string tables;
-    if (const int code = Run(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &tables))
-        return Failure(db, code);
-    if (tables == "0") return std::nullopt;
-
+    if (!contents->hasTable) return std::nullopt;
     int code = SQLITE_OK;
     Statement select = Prepare(db, "SELECT key, value FROM prefs", &code);
     if (code == SQLITE_ERROR) return Problem{Outcome::Damaged, "its prefs table has other columns"};
@@ -120,15 +166,59 @@ std::optional<Problem> LoadValues(sqlite3* db, std::map<std::string, PrefValue>*
         const std::optional<PrefValue> value = ReadValue(select.get(), 1);
         if (!key || !std::holds_alternative<std::string>(*key) || !value)
             return Problem{Outcome::Damaged, "its prefs table holds a row of the wrong type"};
-        values->emplace(std::get<std::string>(*key), *value);
+        if (!IsText(*key) || !IsText(*value)) {
+            ++contents->notText;
+            continue;
+        }
+        contents->values.emplace(std::get<std::string>(*key), *value);
     }
     if (code != SQLITE_DONE) return Failure(db, code);
+    // The upsert needs a unique key column: checked here, while nothing has been written.
+    Statement upsert = Prepare(db, kUpsert, &code);
+    if (code == SQLITE_ERROR) return Problem{Outcome::Damaged, "its prefs table has no unique key column"};
+    if (code != SQLITE_OK) return Failure(db, code);
     return std::nullopt;
 }
 
-// Opens the file and readies it for writing, filling `values` from it.
-std::optional<Problem> OpenFile(const fs::path& file, Connection* db, Statement* upsert,
-                                std::map<std::string, PrefValue>* values)
+// A file that is there must be a regular file that starts as an SQLite database does; an
+// empty file is a new store. SQLite itself would take a file of a few bytes for an empty
+// database and overwrite it.
+std::optional<Problem> CheckFile(const fs::path& file)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return Problem{Outcome::Unusable, std::strerror(errno)};
+    }
+    struct stat info{};
+    std::optional<Problem> problem;
+    if (fstat(fd, &info) != 0) {
+        problem = Problem{Outcome::Unusable, std::strerror(errno)};
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = Problem{Outcome::Unusable, "it is not a regular file"};
+    } else if (info.st_size > 0) {
+        static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its final NUL
+        char header[sizeof kMagic] = {};
+        const ssize_t got = pread(fd, header, sizeof header, 0);
+        if (got != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+            problem = Problem{Outcome::Damaged, "it is not an SQLite database"};
+    }
+    close(fd);
+    return problem;
+}
+
+// Checks the open file and reads it; nothing is written.
+std::optional<Problem> Inspect(sqlite3* db, Contents* contents)
+{
+    std::string check;
+    if (const int code = Run(db, "PRAGMA quick_check", &check); code != SQLITE_OK) return Failure(db, code);
+    if (check != "ok") return Problem{Outcome::Damaged, "quick_check says: " + RepairUtf8(check)};
+    if (std::optional<Problem> problem = CheckSchema(db, contents)) return problem;
+    return LoadValues(db, contents);
+}
+
+// Opens the file and readies it for writing, filling `contents` from it.
+std::optional<Problem> OpenFile(const fs::path& file, Connection* db, Statement* upsert, Contents* contents)
 {
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -138,25 +228,62 @@ std::optional<Problem> OpenFile(const fs::path& file, Connection* db, Statement*
     // Until the file has passed its checks, closing must not fold its write-ahead log into
     // it or delete the log: a damaged file and its log are set aside exactly as found.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    std::string check;
-    if ((code = Run(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return Failure(raw, code);
-    if (check != "ok") return Problem{Outcome::Damaged, "quick_check says: " + check};
-    // Read before anything is written, so a file found to be foreign is set aside untouched.
-    if (std::optional<Problem> problem = LoadValues(raw, values)) return problem;
+    // Read before anything is written, so a file found to be damaged or foreign is untouched.
+    if (std::optional<Problem> problem = Inspect(raw, contents)) return problem;
 
     // WAL with a full sync on each commit: a value is on disk once SetInt/SetString return.
     if ((code = Run(raw, "PRAGMA journal_mode = WAL")) != SQLITE_OK) return Failure(raw, code);
     if ((code = Run(raw, "PRAGMA synchronous = FULL")) != SQLITE_OK) return Failure(raw, code);
-    if ((code = Run(raw, kCreateTable)) != SQLITE_OK) {
-        if (code == SQLITE_ERROR) return Problem{Outcome::Damaged, "it holds something else named prefs"};
-        return Failure(raw, code);
-    }
+    if ((code = Run(raw, kCreateTable)) != SQLITE_OK) return Failure(raw, code);
     *upsert = Prepare(raw, kUpsert, &code);
-    if (code == SQLITE_ERROR) return Problem{Outcome::Damaged, "its prefs table has no unique key column"};
     if (code != SQLITE_OK) return Failure(raw, code);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::nullopt;
+}
+
+// Opens the file for reading only. A file in WAL mode without a write-ahead log beside it is
+// opened as immutable, since a read-only connection would otherwise leave new -wal and -shm
+// files behind (and with no log, no writer is at work); with a log (a copy of the app is
+// running, or was killed) it is read through that log, and a file in rollback mode is read
+// under its usual locks.
+std::optional<Problem> OpenFileReadOnly(const fs::path& file, Connection* db, Contents* contents)
+{
+    if (std::optional<Problem> problem = CheckFile(file)) return problem;
+    std::error_code ignored;
+    const bool hasLog = fs::exists(fs::path(file) += "-wal", ignored);
+    // Bytes 18 and 19 of the header (the write and read versions) are 2 for a file in WAL
+    // mode; SQLite goes by the read version, a damaged header may set only one of them.
+    bool walMode = false;
+    if (std::ifstream in{file, std::ios::binary}; in.seekg(18)) {
+        char versions[2] = {};
+        in.read(versions, 2);
+        walMode = in.gcount() == 2 && (versions[0] == 2 || versions[1] == 2);
+    }
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        // Percent-encodes every byte that could mean something in a URI.
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += walMode && !hasLog ? "?mode=ro&immutable=1" : "?mode=ro";
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    db->reset(raw);
+    if (code != SQLITE_OK) return Problem{Outcome::Unusable, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)};
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return Inspect(raw, contents);
+}
+
+std::string NotTextNote(const std::string& name, int count)
+{
+    return "preferences file " + name + ": left out " + std::to_string(count) +
+           (count == 1 ? " value that is" : " values that are") + " not valid text";
 }
 
 std::string UtcStamp()
@@ -227,22 +354,44 @@ struct SqlitePreferenceStore::Database {
 
 fs::path DefaultPreferencePath()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome && fs::path(dataHome).is_absolute()) {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home ? home : ".") / ".local" / "share";
-    }
-    return base / "tumbletally" / "prefs.sqlite3";
+    const auto absolute = [](const char* name) -> std::optional<fs::path> {
+        const char* value = std::getenv(name);
+        if (!value || !fs::path(value).is_absolute()) return std::nullopt;
+        return fs::path(value);
+    };
+    if (const auto dataHome = absolute("XDG_DATA_HOME")) return *dataHome / "tumbletally" / "prefs.sqlite3";
+    if (const auto home = absolute("HOME")) return *home / ".local" / "share" / "tumbletally" / "prefs.sqlite3";
+    return {};
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const fs::path& file, Log& log, EventSink& events)
 {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, log, events));
     store->Connect();
+#ifndef __EMSCRIPTEN__
+    if (store->db_) store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
+#endif
+    // The browser page has no threads, and no other program shares its file: no write meets a lock.
     return store;
+}
+
+std::optional<std::map<std::string, PrefValue>> SqlitePreferenceStore::Read(const fs::path& file, Log& log,
+                                                                           std::string* error)
+{
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(file, ignored)) && !fs::exists(fs::path(file) += "-wal", ignored))
+        return std::map<std::string, PrefValue>{};
+    Connection db;
+    Contents contents;
+    if (const std::optional<Problem> problem = OpenFileReadOnly(file, &db, &contents)) {
+        const char* what = problem->outcome == Outcome::Damaged   ? " is damaged ("
+                           : problem->outcome == Outcome::Foreign ? " is not a preferences file of this app ("
+                                                                  : " cannot be read (";
+        *error = "preferences file " + file.string() + what + problem->reason + ")";
+        return std::nullopt;
+    }
+    if (contents.notText > 0) log.Write(NotTextNote(file.string(), contents.notText));
+    return std::move(contents.values);
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log, EventSink& events)
@@ -250,7 +399,21 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log, EventSink&
 {
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+SqlitePreferenceStore::~SqlitePreferenceStore()
+{
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueChanged_.notify_all();
+        writer_.join();
+    }
+    ReportFromWriter();
+    db_.reset();
+    // Closed after the connection: closing any descriptor of the file drops SQLite's locks on it.
+    if (lockFd_ >= 0) close(lockFd_);
+}
 
 void SqlitePreferenceStore::Connect()
 {
@@ -263,11 +426,37 @@ void SqlitePreferenceStore::Connect()
         return;
     }
 
+    std::optional<Problem> problem = CheckFile(file_);
+    if (problem && problem->outcome == Outcome::Unusable) {
+        log_->Write("cannot open preferences file " + name + " (" + problem->reason + ")" + memoryOnly);
+        return;
+    }
+
+    // One running copy of the app owns the file: a second one, writing its own values back
+    // over the first one's, would lose launches. Its lock is on the file itself (flock, which
+    // does not meet SQLite's own fcntl locks), so it ends with the process, however it ends.
+    const auto takeLock = [&]() -> bool {
+        if (lockFd_ >= 0) close(lockFd_);
+        lockFd_ = open(file_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ < 0) {
+            ReadOnlyFallback(std::string("cannot write it (") + std::strerror(errno) + ")");
+            return false;
+        }
+        if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            ReadOnlyFallback("another copy of the app is using it");
+            return false;
+        }
+        return true;
+    };
+
     auto db = std::make_unique<Database>();
-    std::optional<Problem> problem = OpenFile(file_, &db->connection, &db->upsert, &values_);
+    Contents contents;
+    if (!problem) {
+        if (!takeLock()) return;
+        problem = OpenFile(file_, &db->connection, &db->upsert, &contents);
+    }
     if (problem && problem->outcome == Outcome::Damaged) {
         db.reset();
-        values_.clear();
         std::string moveError;
         const std::optional<fs::path> aside = SetAside(file_, &moveError);
         if (!aside) {
@@ -275,12 +464,13 @@ void SqlitePreferenceStore::Connect()
                         ") and could not be moved aside (" + moveError + ")" + memoryOnly);
             return;
         }
+        if (!takeLock()) return;
         db = std::make_unique<Database>();
-        const std::optional<Problem> again = OpenFile(file_, &db->connection, &db->upsert, &values_);
+        contents = Contents{};
+        const std::optional<Problem> again = OpenFile(file_, &db->connection, &db->upsert, &contents);
         if (again) {
             log_->Write("preferences file " + name + " is damaged (" + problem->reason + "), moved it to " +
                         aside->string() + ", but cannot start a new one (" + again->reason + ")" + memoryOnly);
-            values_.clear();
             return;
         }
         log_->Write("preferences file " + name + " is damaged (" + problem->reason + "); moved it to " +
@@ -288,12 +478,36 @@ void SqlitePreferenceStore::Connect()
         db_ = std::move(db);
         return;
     }
-    if (problem) {
-        log_->Write("cannot open preferences file " + name + " (" + problem->reason + ")" + memoryOnly);
-        values_.clear();
+    if (problem && problem->outcome == Outcome::Foreign) {
+        log_->Write("preferences file " + name + " is another program's database (" + problem->reason +
+                    "); left it untouched" + memoryOnly);
         return;
     }
+    if (problem) {
+        db.reset();
+        ReadOnlyFallback("cannot write it (" + problem->reason + ")");
+        return;
+    }
+    if (contents.notText > 0) log_->Write(NotTextNote(name, contents.notText));
+    values_ = std::move(contents.values);
     db_ = std::move(db);
+}
+
+// The file cannot be written by this run: its values are still read, and changes are kept
+// in memory. Logged once, with the reason.
+void SqlitePreferenceStore::ReadOnlyFallback(const std::string& why)
+{
+    const std::string name = file_.string();
+    Connection db;
+    Contents contents;
+    if (const std::optional<Problem> problem = OpenFileReadOnly(file_, &db, &contents)) {
+        log_->Write("cannot open preferences file " + name + " (" + why + "; " + problem->reason +
+                    "); preferences will last for this run only");
+        return;
+    }
+    log_->Write("preferences file " + name + ": " + why + "; read its values, changes will last for this run only");
+    if (contents.notText > 0) log_->Write(NotTextNote(name, contents.notText));
+    values_ = std::move(contents.values);
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -318,30 +532,113 @@ void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
+int SqlitePreferenceStore::Write(const Pending& pending)
+{
+    sqlite3_stmt* upsert = db_->upsert.get();
+    sqlite3_bind_text(upsert, 1, pending.key.data(), int(pending.key.size()), SQLITE_TRANSIENT);
+    if (const auto* number = std::get_if<std::int32_t>(&pending.value)) {
+        sqlite3_bind_int(upsert, 2, *number);
+    } else {
+        const std::string& text = std::get<std::string>(pending.value);
+        sqlite3_bind_text(upsert, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    const int code = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    return code;
+}
+
+void SqlitePreferenceStore::NoteWriteFailure(int code)
+{
+    // Later writes are still tried (the disk may free up); the failure is told once.
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    if (writeFailureLogged_) return;
+    writeFailureLogged_ = true;
+    writerReports_.push_back("cannot save preferences to " + file_.string() + " (" + sqlite3_errstr(code) +
+                             "); unsaved values last for this run only");
+}
+
 void SqlitePreferenceStore::Set(const std::string& key, PrefValue value)
 {
     if (db_) {
-        sqlite3_stmt* upsert = db_->upsert.get();
-        sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-        if (const auto* number = std::get_if<std::int32_t>(&value)) {
-            sqlite3_bind_int(upsert, 2, *number);
+        Pending pending{key, value};
+        bool queued = false;
+        {
+            std::unique_lock<std::mutex> queueLock(queueMutex_);
+            queued = !queue_.empty();
+        }
+        std::unique_lock<std::mutex> dbLock(dbMutex_, std::try_to_lock);
+        // Written at once unless earlier writes wait in the queue (order is kept) or the writer
+        // thread is busy with them; a lock held by another process is not waited for here.
+        if (!queued && dbLock.owns_lock()) {
+            sqlite3_busy_timeout(db_->connection.get(), 0);
+            const int code = Write(pending);
+            if (code == SQLITE_DONE) {
+                queued = false;
+            } else if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+                queued = true;
+            } else {
+                NoteWriteFailure(code);
+            }
         } else {
-            const std::string& text = std::get<std::string>(value);
-            sqlite3_bind_text(upsert, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
+            queued = true;
         }
-        const int code = sqlite3_step(upsert);
-        // Later writes are still tried (the disk may free up); the failure is told once.
-        if (code != SQLITE_DONE && !writeFailureLogged_) {
-            writeFailureLogged_ = true;
-            log_->Write("cannot save preferences to " + file_.string() + " (" +
-                        sqlite3_errmsg(db_->connection.get()) + "); unsaved values last for this run only");
+        dbLock = {};
+        if (queued) {
+            {
+                const std::lock_guard<std::mutex> queueLock(queueMutex_);
+                queue_.push_back(std::move(pending));
+            }
+            queueChanged_.notify_all();
         }
-        sqlite3_reset(upsert);
-        sqlite3_clear_bindings(upsert);
+        ReportFromWriter();
     }
     nlohmann::json shown = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
     values_[key] = std::move(value);
     events_->Emit("pref", {{"key", key}, {"value", std::move(shown)}});
+}
+
+void SqlitePreferenceStore::WriterLoop()
+{
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    for (;;) {
+        queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        if (stopping_ && !deadline) deadline = std::chrono::steady_clock::now() + kDrainTime;
+        if (deadline && std::chrono::steady_clock::now() > *deadline) {
+            writerReports_.push_back("cannot save preferences to " + file_.string() + " (it stayed locked); " +
+                                     std::to_string(queue_.size()) + " changes are lost");
+            queue_.clear();
+            queueChanged_.notify_all();
+            return;
+        }
+        const Pending pending = queue_.front();
+        lock.unlock();
+        int code = SQLITE_OK;
+        {
+            const std::lock_guard<std::mutex> dbLock(dbMutex_);
+            sqlite3_busy_timeout(db_->connection.get(), kWriterWaitMs);
+            code = Write(pending);
+        }
+        const bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+        if (code != SQLITE_DONE && !busy) NoteWriteFailure(code);
+        lock.lock();
+        if (!busy) {
+            queue_.pop_front();
+            queueChanged_.notify_all();
+        }
+    }
+}
+
+void SqlitePreferenceStore::ReportFromWriter()
+{
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex_);
+        lines.swap(writerReports_);
+    }
+    for (const std::string& line : lines) log_->Write(line);
 }
 
 }  // namespace tt

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -178,6 +179,10 @@ TEST_F(SqlitePreferenceStoreTest, ADamagedFileIsSetAsideAndANewOneStarted)
          [](const fs::path& path) {
              RunSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES ('k', x'00ff')");
          }},
+        {"a file of one byte", [](const fs::path& path) { WriteBytes(path, "x"); }},
+        {"a prefs table with no unique key, in rollback mode",
+         [](const fs::path& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('k', 1)"); }},
+        {"a view named prefs", [](const fs::path& path) { RunSql(path, "CREATE VIEW prefs AS SELECT 1 AS key, 2 AS value"); }},
         {"a sound header over garbage pages",
          [](const fs::path& path) {
              RunSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES ('k', 1)");
@@ -344,6 +349,256 @@ TEST_F(SqlitePreferenceStoreTest, AcknowledgedWritesSurviveKillNine)
     EXPECT_GT(runsWithWrites, 0) << "the child was always killed before its first write";
 }
 
+// The files of a folder with the size and a hash of their bytes, to show that nothing in it
+// changed. A -shm file is SQLite's shared index of a log, which any reader may rebuild: only
+// its presence counts.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file()) {
+            files[name] = "(folder)";
+        } else if (name.ends_with("-shm")) {
+            files[name] = "(index)";
+        } else {
+            const std::string bytes = ReadBytes(entry.path());
+            files[name] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        }
+    }
+    return files;
+}
+
+// Another program's database at the store's path is neither taken over nor moved: the run
+// keeps its values in memory and says so once.
+TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsLeftUntouched)
+{
+    const std::vector<std::pair<const char*, const char*>> databases = {
+        {"notes only", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'hi')"},
+        {"notes beside a prefs table like ours",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL); CREATE TABLE notes (body TEXT)"},
+        {"an index of its own", "CREATE TABLE t (a); CREATE INDEX t_a ON t (a)"},
+    };
+    fs::create_directories(file.parent_path());
+    for (const auto& [what, sql] : databases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        RunSql(file, sql);
+        const auto before = FolderBytes(file.parent_path());
+        {
+            auto store = Open();
+            store->SetInt("MusicPref", 0);
+            EXPECT_EQ(store->GetInt("MusicPref", 7), 0);
+            const auto lines = TakeLogLines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("another program"), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(FolderBytes(file.parent_path()), before) << "the other program's file was changed or moved";
+    }
+}
+
+// Rows whose key or value is not valid text read as absent, logged once, and the rest is read.
+TEST_F(SqlitePreferenceStoreTest, ValuesThatAreNotTextReadAsAbsent)
+{
+    fs::create_directories(file.parent_path());
+    RunSql(file,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+           "INSERT INTO prefs VALUES ('MusicPref', 1), ('lastReviewTime', CAST(x'2d38ff' AS TEXT)),"
+           "(CAST(x'c0af' AS TEXT), 3), (CAST(x'eda080' AS TEXT), 'surrogate')");
+    const std::map<std::string, PrefValue> good = {{"MusicPref", 1}};
+    {
+        auto store = Open();
+        EXPECT_EQ(store->All(), good);
+        EXPECT_FALSE(store->HasKey("lastReviewTime"));
+        const auto lines = TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("3 values"), std::string::npos) << lines[0];
+        // A value written anew replaces the bad one.
+        store->SetString("lastReviewTime", "-8584975396854775808");
+    }
+    std::string error;
+    const auto read = SqlitePreferenceStore::Read(file, log, &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->size(), 2u);
+    EXPECT_EQ(TakeLogLines().size(), 1u);
+}
+
+// Reading for --print-prefs makes, moves and changes nothing, and a store it cannot read is an error.
+TEST_F(SqlitePreferenceStoreTest, ReadingChangesNothingOnDisk)
+{
+    {
+        auto store = Open();
+        store->SetInt("MusicPref", 1);
+        store->SetString("lastReviewTime", "-1");
+    }
+    TakeLogLines();
+    const fs::path folder = file.parent_path();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool readable;
+        std::size_t values;
+    };
+    const std::vector<Case> cases = {
+        {"a store of the app", [] {}, true, 2},
+        {"a store the app was killed over, with its log",
+         [&] {
+             RunSql(file, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                          "INSERT INTO prefs VALUES ('SessionCount', 4)");
+             // A copy of the log as a kill -9 leaves it: the next reader must fold it in.
+             sqlite3* db = nullptr;
+             sqlite3_open(file.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; INSERT INTO prefs VALUES ('LaunchCount', 2)", nullptr,
+                          nullptr, nullptr);
+             const std::string wal = ReadBytes(fs::path(file) += "-wal");
+             const std::string shm = ReadBytes(fs::path(file) += "-shm");
+             sqlite3_close(db);
+             WriteBytes(fs::path(file) += "-wal", wal);
+             WriteBytes(fs::path(file) += "-shm", shm);
+         },
+         true, 4},
+        // Found by the fuzzer: a header whose read version alone says WAL.
+        {"a store whose header says WAL in its read version only",
+         [&] {
+             fs::remove(fs::path(file) += "-wal");
+             fs::remove(fs::path(file) += "-shm");
+             std::string bytes = ReadBytes(file);
+             bytes[18] = 1;
+             bytes[19] = 2;
+             WriteBytes(file, bytes);
+         },
+         true, 4},
+        {"no store yet", [&] { fs::remove_all(folder); }, true, 0},
+        {"garbage", [&] { fs::create_directories(folder); WriteBytes(file, std::string(3000, '\x5a')); }, false, 0},
+        {"one byte", [&] { WriteBytes(file, "x"); }, false, 0},
+        {"another program's database",
+         [&] { fs::remove(file); RunSql(file, "CREATE TABLE notes (body TEXT)"); }, false, 0},
+        {"a folder", [&] { fs::remove(file); fs::create_directories(file); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const bool folderThere = fs::exists(folder);
+        const auto before = FolderBytes(folder);
+        std::string error;
+        const auto values = SqlitePreferenceStore::Read(file, log, &error);
+        EXPECT_EQ(values.has_value(), c.readable) << error;
+        if (values) {
+            EXPECT_EQ(values->size(), c.values);
+        } else {
+            EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        }
+        EXPECT_EQ(fs::exists(folder), folderThere);
+        EXPECT_EQ(FolderBytes(folder), before) << "reading changed the folder";
+        TakeLogLines();
+    }
+
+    // A store locked by a writer that keeps it (rollback mode, an exclusive transaction) is an error too.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('k', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string error;
+    EXPECT_FALSE(SqlitePreferenceStore::Read(file, log, &error).has_value()) << "a locked store read as empty";
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    sqlite3_close(holder);
+}
+
+// A store whose folder this user may not write is still read; changes last for the run.
+TEST_F(SqlitePreferenceStoreTest, AStoreInAFolderThatCannotBeWrittenIsStillRead)
+{
+    {
+        auto store = Open();
+        store->SetInt("WelcomeParents", 1);
+    }
+    TakeLogLines();
+    // Root may write anywhere: the child gives up root for the nobody user.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& folder : {file.parent_path(), file.parent_path().parent_path()})
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::create_directories(dir.Path() / "logs");
+    fs::permissions(dir.Path() / "logs", fs::perms::all);
+    const auto before = FolderBytes(file.parent_path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::ofstream childLog(dir.Path() / "logs" / "child.log");
+        NullEventSink quiet;
+        Log childLogger(childLog, quiet);
+        auto store = SqlitePreferenceStore::Open(file, childLogger, quiet);
+        const bool read = store->GetInt("WelcomeParents") == 1;
+        store->SetInt("MusicPref", 0);
+        _exit(read && store->GetInt("MusicPref", 5) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the readable store was ignored (the welcome panel would show again)";
+    std::istringstream lines(ReadBytes(dir.Path() / "logs" / "child.log"));
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(lines, line);) logged.push_back(line);
+    ASSERT_EQ(logged.size(), 1u) << ReadBytes(dir.Path() / "logs" / "child.log");
+    EXPECT_NE(logged[0].find("read its values"), std::string::npos) << logged[0];
+    EXPECT_EQ(FolderBytes(file.parent_path()), before);
+}
+
+// Two copies of the app on one store: the first one keeps it; the second reads it, keeps its
+// own changes in memory, and says so. No launch the first one counts is lost.
+TEST_F(SqlitePreferenceStoreTest, ASecondCopyOfTheAppReadsTheStoreAndSaysSo)
+{
+    auto first = Open();
+    first->SetInt("SessionCount", 1);
+    EXPECT_TRUE(TakeLogLines().empty());
+    {
+        auto second = Open();
+        EXPECT_EQ(second->GetInt("SessionCount"), 1);
+        const auto lines = TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("another copy"), std::string::npos) << lines[0];
+        second->SetInt("SessionCount", 2);
+        first->SetInt("SessionCount", 2);
+        first->SetInt("SessionCount", 3);
+        second->SetInt("SessionCount", 3);  // an old count written back would lose a launch
+    }
+    first.reset();
+    EXPECT_EQ(Open()->GetInt("SessionCount"), 3);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
+// While another process holds the file's write lock, a write neither waits for it nor is
+// lost: it is queued, and the queue reaches the file in order once the lock is free.
+TEST_F(SqlitePreferenceStoreTest, AWriteDoesNotWaitForAnotherProcesssLock)
+{
+    auto store = Open();
+    store->SetInt("MusicPref", 1);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i) store->SetInt("MusicPref", i % 2);
+    store->SetString("lastReviewTime", "-2");
+    store->SetInt("SessionCount", 9);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The lock's own wait is two seconds a write; a frame must not come near one.
+    EXPECT_LT(waited, std::chrono::milliseconds(500)) << "the writes waited for the other process's lock";
+    EXPECT_EQ(store->GetInt("SessionCount"), 9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    store.reset();  // the queue is drained before the store closes
+    const std::map<std::string, PrefValue> expected = {
+        {"MusicPref", 0}, {"lastReviewTime", std::string("-2")}, {"SessionCount", 9}};
+    EXPECT_EQ(Open()->All(), expected);
+    EXPECT_TRUE(TakeLogLines().empty());
+}
+
 TEST(DefaultPreferencePathTest, UsesTheDataHomeOrFallsBackToHome)
 {
     struct Case {
@@ -356,6 +611,10 @@ TEST(DefaultPreferencePathTest, UsesTheDataHomeOrFallsBackToHome)
         {nullptr, "/home/ada", "/home/ada/.local/share/tumbletally/prefs.sqlite3"},
         {"", "/home/ada", "/home/ada/.local/share/tumbletally/prefs.sqlite3"},
         {"relative/dir", "/home/ada", "/home/ada/.local/share/tumbletally/prefs.sqlite3"},
+        // With no absolute place the store does not land in the current folder.
+        {nullptr, nullptr, ""},
+        {"relative/dir", "", ""},
+        {nullptr, "home-relative", ""},
     };
     const auto save = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
@@ -368,7 +627,7 @@ TEST(DefaultPreferencePathTest, UsesTheDataHomeOrFallsBackToHome)
     const auto savedHome = save("HOME");
     for (const Case& c : cases) {
         put("XDG_DATA_HOME", c.dataHome ? std::optional<std::string>(c.dataHome) : std::nullopt);
-        put("HOME", std::string(c.home));
+        put("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
         EXPECT_EQ(DefaultPreferencePath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
     }
     put("XDG_DATA_HOME", savedDataHome);

@@ -11,6 +11,9 @@ TT_WITH_WEB=1 tools/setup.sh
 TT_WEB_JOBS=$jobs tools/web/build_deps.sh
 prefix=$root/build/web/deps/prefix
 
+# No C++ exception catching (emscripten's default): with it, the call that hands the loop to the
+# browser would give back the stack that main's objects live on. The packed content is checked
+# whole when the page is built, so the app's content errors cannot arise in the page.
 # The JSON library is headers only: they are seen through the libraries' own include folder, so
 # that no host header folder reaches the compiler.
 ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
@@ -23,10 +26,13 @@ set(nlohmann_json_VERSION 3.11.2)
 CONFIG
 echo 'set(PACKAGE_VERSION 3.11.2)
 set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$json_dir/nlohmann_jsonConfigVersion.cmake"
+# Only the browser libraries' package files are seen, never the machine's own.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
+export PKG_CONFIG_PATH=
 emcmake cmake -S . -B build/web/app -DCMAKE_BUILD_TYPE=Release -DTT_TESTS=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
-  -Dnlohmann_json_DIR="$json_dir" >build/web/configure.log 2>&1 ||
+  -Dnlohmann_json_DIR="$json_dir" -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= >build/web/configure.log 2>&1 ||
   { tail -30 build/web/configure.log >&2; exit 1; }
 cmake --build build/web/app -j "$jobs" --target content
 

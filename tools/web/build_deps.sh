@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, SDL2_image with its own PNG reader, FreeType,
-# SDL2_ttf, SQLite) for WebAssembly from Debian's source packages, into build/web/deps.
+# SDL2_ttf, Ogg, Opus, SQLite) for WebAssembly from Debian's source packages, into build/web/deps.
 # Each library is built once; delete build/web/deps to build them again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -81,6 +81,41 @@ if ! built sdl2_ttf; then
   cmake_lib sdl2_ttf "$(fetch libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
   mark sdl2_ttf
+fi
+if ! built ogg; then
+  echo "web: building Ogg"
+  # Two C files; its CMake checks find no 16-bit type under emscripten, so they are compiled here
+  # with the fixed-width types the header would have chosen.
+  dir=$(fetch libogg)
+  out=$deps/build-ogg
+  mkdir -p "$out" "$prefix/include/ogg" "$prefix/lib/pkgconfig"
+  cat >"$prefix/include/ogg/config_types.h" <<'TYPES'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+TYPES
+  cp "$dir/include/ogg/ogg.h" "$dir/include/ogg/os_types.h" "$prefix/include/ogg/"
+  for f in bitwise framing; do emcc -O2 -I"$prefix/include" -c "$dir/src/$f.c" -o "$out/$f.o" >"$deps/ogg.log" 2>&1; done
+  emar rcs "$prefix/lib/libogg.a" "$out/bitwise.o" "$out/framing.o"
+  printf 'prefix=%s\nName: ogg\nDescription: ogg\nVersion: 1.3.5\nLibs: -L${prefix}/lib -logg\nCflags: -I${prefix}/include\n' "$prefix" \
+    >"$prefix/lib/pkgconfig/ogg.pc"
+  mark ogg
+fi
+if ! built opus; then
+  echo "web: building Opus"
+  dir=$(fetch opus)
+  # The released tree leaves out the file that only picks a default build type; one is given here.
+  [ -f "$dir/opus_buildtype.cmake" ] || : >"$dir/opus_buildtype.cmake"
+  cmake_lib opus "$dir" -DOPUS_BUILD_PROGRAMS=OFF -DOPUS_BUILD_TESTING=OFF -DOPUS_INSTALL_PKG_CONFIG_MODULE=ON \
+    -DOPUS_STACK_PROTECTOR=OFF -DOPUS_FORTIFY_SOURCE=OFF
+  mark opus
 fi
 if ! built sqlite; then
   echo "web: building SQLite"

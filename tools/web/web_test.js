@@ -20,8 +20,10 @@ function fail(message) {
 }
 
 // The page's trace lines, as the app writes them, parsed; other console lines kept for the log.
+let lastTrace = null;
 class Trace {
   constructor(page) {
+    lastTrace = this;
     this.events = [];
     this.log = [];
     this.waiters = [];
@@ -205,4 +207,8 @@ async function main() {
   }
 }
 
-main().catch((e) => { console.error('FAILED: ' + e.message); process.exit(1); });
+main().catch((e) => {
+  console.error('FAILED: ' + e.message);
+  if (lastTrace) fs.writeFileSync(path.join(outDir, 'web-console.log'), lastTrace.log.join('\n') + '\n');
+  process.exit(1);
+});

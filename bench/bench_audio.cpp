@@ -1,0 +1,65 @@
+// Benchmarks of the sound path: loading the content's clips, and one device buffer of the mix
+// (a song with a voice over it, ducked and limited) as the audio thread asks for it.
+#include "platform/audio/ClipCache.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/OpusDecoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace tt {
+namespace {
+
+const std::filesystem::path kAudio = std::filesystem::path(TT_CONTENT_DIR) / "audio";
+
+std::shared_ptr<const AudioClip> Load(const std::string& name)
+{
+    std::string error;
+    auto clip = OpusDecoder::Load(kAudio / (name + ".opus"), &error);
+    if (!clip) throw std::runtime_error(error);
+    return clip;
+}
+
+// What start-up pays for every clip: reading and checking the files, no decoding.
+void BM_LoadEveryClip(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ClipCache cache;
+        for (const char* kind : {"voice", "effect", "music"}) {
+            for (const auto& entry : std::filesystem::directory_iterator(kAudio / kind)) {
+                std::string error;
+                benchmark::DoNotOptimize(cache.Get(entry.path(), &error));
+            }
+        }
+    }
+}
+BENCHMARK(BM_LoadEveryClip)->Unit(benchmark::kMillisecond);
+
+// One 512-frame device buffer: the song and a 16 kHz voice decoded as they play.
+void BM_MixOneDeviceBuffer(benchmark::State& state)
+{
+    constexpr int kFrames = 512;
+    std::vector<float> out(kFrames * kMixChannels);
+    Mixer mixer;
+    AudioPlayer* song = mixer.Add();
+    song->SetBus(AudioPlayer::Bus::Music);
+    song->SetClip(Load("music/Quiz1Song"));
+    song->SetLoop(true);
+    song->Play();
+    AudioPlayer* voice = mixer.Add();
+    voice->SetBus(AudioPlayer::Bus::Voice);
+    voice->SetClip(Load("voice/FindTheNumber7"));
+    voice->SetLoop(true);
+    voice->Play();
+    for (auto _ : state) {
+        mixer.Mix(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixOneDeviceBuffer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tt
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The number reader's read-through as a child hears it: on "Numbers", with the music switched off,
+# the read button speaks "one" to "twenty" in order, one every 2 s from 0.1 s after the press.
+# reader_audio_test.sh BINARY CONTENT_DIR [OUT.wav]
+set -uo pipefail
+
+bin=$1
+content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+wav=${3:-$work/numbers.wav}
+failures=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+# The intro's cover lifts after 7 s; then music off, and the read button.
+printf 'wait 7.5\ntap MusicButton\nwait 0.5\ntap ReadButton\nwait 40\ndump ReaderMngr\nquit\n' |
+  "$bin" --headless --content "$content" --scene Numbers --prefs "$work/p.sqlite3" --seed 1 \
+    --audio-out "$wav" --trace "$work/trace" >"$work/answers"
+check "the run answered every command" test "$(grep -c '^ok' "$work/answers")" -eq 7
+
+# What the trace says was played: registry positions 1 to 20, each the numeral of its position.
+mapfile -t items < <(grep '"ev":"sound"' "$work/trace" | grep -v NumbersIntro)
+check "twenty items were played" test ${#items[@]} -eq 20
+start=$(sed 's/.*"t":\([0-9.]*\).*/\1/' <<<"${items[0]:-}")
+ok_order=1
+for k in "${!items[@]}"; do
+  n=$((k + 1))
+  t=$(sed 's/.*"t":\([0-9.]*\).*/\1/' <<<"${items[$k]}")
+  grep -q "\"index\":$n,\"name\":\"$n\"" <<<"${items[$k]}" || ok_order=0
+  awk -v t="$t" -v s="$start" -v k="$k" 'BEGIN { d = t - s - 2 * k; exit !(d > -0.02 && d < 0.02) }' || ok_order=0
+done
+check "item N is position N, 2 s after the one before" test $ok_order -eq 1
+pressed=$(grep '"ev":"picture"' "$work/trace" | grep '"picture":"stop_round"' | head -1 | sed 's/.*"t":\([0-9.]*\).*/\1/')
+check "the first item 0.1 s after the press" awk -v t="${start:-0}" -v p="${pressed:-0}" 'BEGIN { d = t - p - 0.1; exit !(p > 0 && d > -0.02 && d < 0.02) }'
+check "the button shows readOff again at the end" grep -q '"isReadingNumbers":false,"readButtonImage":"ReadButton","counter":1' "$work/answers"
+
+# What is heard: speech in each item's two seconds, and, where a recogniser is installed, the
+# number words themselves in order.
+words=(one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
+  seventeen eighteen nineteen twenty)
+recogniser=$(command -v pocketsphinx_continuous || true)
+grammar="$work/number.gram"
+printf '#JSGF V1.0;\ngrammar number;\npublic <number> = zero | %s;\n' "$(IFS='|'; echo "${words[*]}" | sed 's/|/ | /g')" >"$grammar"
+loud=0
+heard=()
+for k in "${!words[@]}"; do
+  from=$(awk -v s="$start" -v k="$k" 'BEGIN { printf "%.3f", s + 2 * k - 0.05 }')
+  sox "$wav" -r 16000 -c 1 -b 16 "$work/item.wav" trim "$from" 1.95 2>/dev/null
+  rms=$(sox "$work/item.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
+  awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.02) }' && loud=$((loud + 1))
+  if [ -n "$recogniser" ]; then
+    heard+=("$("$recogniser" -infile "$work/item.wav" -jsgf "$grammar" -logfn /dev/null 2>/dev/null | tr -d '\n ')")
+  fi
+done
+check "speech sounds in each of the twenty items' two seconds" test $loud -eq 20
+if [ -n "$recogniser" ]; then
+  echo "heard: ${heard[*]}"
+  check "one to twenty heard in order" test "${heard[*]}" = "${words[*]}"
+else
+  echo "note: pocketsphinx_continuous is not installed; the words themselves were not checked"
+fi
+
+[ $failures -eq 0 ]

@@ -1,0 +1,163 @@
+// Painted strokes kept in a layer look exactly as when drawn afresh, and the layer follows every change.
+#include "platform/engine/GameObject.h"
+#include "platform/headless/TestApp.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace tt {
+namespace {
+
+class StrokeLayerTest : public ::testing::Test {
+protected:
+    StrokeLayerTest()
+    {
+        content.Scene("Paint", R"({"objects": [{"name": "Strokes", "children": [
+            {"name": "A", "position": [-6, 2], "trail": {"width": 20, "colors": ["#ff0000", "#0000ff"]}},
+            {"name": "B", "position": [-6, 0], "trail": {"width": 20, "colors": ["#00aa00"]}},
+            {"name": "C", "position": [-6, -2], "trail": {"width": 20, "colors": ["#aa00aa", "#ffaa00"]}}]}]})");
+        app.Start("Paint");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        canvas = std::make_unique<SdlCanvas>(renderer, content.root() / "pictures", "");
+    }
+    ~StrokeLayerTest() override
+    {
+        canvas.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    // Moves the object along design row `y` (world units in the object's position) from x0 to x1.
+    void Stroke(const std::string& name, float y, float x0, float x1)
+    {
+        GameObject& object = *app.engine().Find(name);
+        for (int i = 0; i <= 20; ++i) {
+            object.localPosition = {x0 + (x1 - x0) * static_cast<float>(i) / 20, y + static_cast<float>(i % 2) * 0.1f, 0};
+            app.RunFor(1.0 / 60);
+        }
+    }
+    // The frame drawn straight onto the canvas, or recorded and replayed as the window does.
+    std::vector<std::uint32_t> Frame(bool replayed = false)
+    {
+        if (replayed) {
+            DrawList list;
+            DrawScene(app.engine(), list);
+            list.ReplayOnto(*canvas, nullptr);
+        } else {
+            DrawScene(app.engine(), *canvas);
+        }
+        SDL_RenderPresent(renderer);
+        std::vector<std::uint32_t> pixels(1920 * 1080);
+        for (int y = 0; y < 1080; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            std::copy(row, row + 1920, pixels.begin() + y * 1920);
+        }
+        return pixels;
+    }
+    // The design pixel under a world point.
+    static std::size_t At(float x, float y) { return static_cast<std::size_t>((540 - y * 108)) * 1920 + static_cast<std::size_t>(960 + x * 108); }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    TestApp app{content.root(), registry};
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlCanvas> canvas;
+};
+
+TEST_F(StrokeLayerTest, KeptStrokesLookAsDrawnAfreshAndFollowUndoAndGrowth)
+{
+    Stroke("A", 2, -6, 6);
+    Stroke("B", 0, -6, 6);
+    Stroke("C", -2, -6, 6);
+    const std::vector<std::uint32_t> fresh = Frame();
+    const std::uint32_t backdrop = fresh[0];
+    ASSERT_NE(fresh[At(0, 2)], backdrop) << "stroke A is drawn";
+    ASSERT_NE(fresh[At(0, -2)], backdrop) << "stroke C is drawn";
+
+    app.RunFor(2);
+    EXPECT_TRUE(Frame() == fresh) << "the finished strokes, drawn from the layer, look different";
+    EXPECT_TRUE(Frame() == fresh) << "the layer drawn a second time looks different";
+
+    // Undo the newest stroke: it leaves the layer.
+    app.engine().Destroy(*app.engine().Find("C"));
+    app.RunFor(0.05);
+    std::vector<std::uint32_t> undone = Frame();
+    EXPECT_EQ(undone[At(0, -2)], backdrop) << "the removed stroke is still shown";
+    EXPECT_EQ(undone[At(0, 2)], fresh[At(0, 2)]) << "stroke A went with it";
+    EXPECT_EQ(undone[At(0, 0)], fresh[At(0, 0)]) << "stroke B went with it";
+
+    // B grows again after it was kept: the layer gives it back and it is drawn with its new part.
+    Stroke("B", 0, 6, 7.5f);
+    const std::vector<std::uint32_t> grown = Frame();
+    EXPECT_EQ(grown[At(7.3f, 0)], fresh[At(0, 0)]) << "the new part of B is missing";
+    EXPECT_EQ(grown[At(0, 0)], fresh[At(0, 0)]);
+    EXPECT_EQ(grown[At(0, 2)], fresh[At(0, 2)]);
+    app.RunFor(2);
+    EXPECT_TRUE(Frame() == grown) << "kept again, B looks different";
+}
+
+TEST(StrokeLayers, ManyStrokesUndoneOneByOneLookAsDrawnAfresh)
+{
+    constexpr int kStrokes = 19;
+    std::string strokes;
+    for (int n = 1; n <= kStrokes; ++n) {
+        strokes += std::string(n > 1 ? "," : "") + R"({"name": "S)" + std::to_string(n) + R"(", "position": [-7, )" +
+                   std::to_string(4.5 - 0.5 * n) + R"(], "trail": {"width": 16, "colors": ["#)" +
+                   (n % 3 == 0 ? "ff2020" : n % 3 == 1 ? "20a020" : "2020ff") + R"(", "#ffcc00"]}})";
+    }
+    BehaviourRegistry registry;
+    TestContent content;
+    content.Scene("Paint", R"({"objects": [{"name": "Strokes", "children": [)" + strokes + "]}]}");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("Paint"));
+    for (int n = 1; n <= kStrokes; ++n) {
+        GameObject& s = *app.engine().Find("S" + std::to_string(n));
+        for (int i = 0; i <= 10; ++i) {
+            s.localPosition = {-7 + 1.4f * static_cast<float>(i), s.localPosition.y + (i % 2 ? 0.2f : -0.2f), 0};
+            app.RunFor(1.0 / 60);
+        }
+    }
+    app.RunFor(2);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    const auto frame = [&](SdlCanvas& canvas) {
+        DrawScene(app.engine(), canvas);
+        SDL_RenderPresent(renderer);
+        const auto* pixels = static_cast<const std::uint32_t*>(surface->pixels);
+        return std::vector<std::uint32_t>(pixels, pixels + 1920 * 1080);
+    };
+    {
+        SdlCanvas kept(renderer, content.root() / "pictures", "");
+        frame(kept);
+        for (int n = kStrokes; n >= 1; --n) {
+            app.engine().Destroy(*app.engine().Find("S" + std::to_string(n)));
+            app.RunFor(0.05);
+            const std::vector<std::uint32_t> shown = frame(kept);
+            SdlCanvas afresh(renderer, content.root() / "pictures", "");
+            EXPECT_TRUE(shown == frame(afresh)) << "after taking back S" << n << " the kept layers show something else";
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(StrokeLayerTest, ARecordedFrameReplaysToTheSamePixels)
+{
+    Stroke("A", 2, -6, 6);
+    Stroke("B", 0, -6, 6);
+    app.RunFor(2);
+    Stroke("C", -2, -6, 6);
+    // A and B come from the layer, C is drawn as it grows.
+    const std::vector<std::uint32_t> direct = Frame();
+    EXPECT_TRUE(Frame(true) == direct) << "the replayed frame differs from the one drawn directly";
+    canvas = std::make_unique<SdlCanvas>(renderer, content.root() / "pictures", "");
+    EXPECT_TRUE(Frame(true) == direct) << "a new canvas replaying the frame draws it differently";
+}
+
+}  // namespace
+}  // namespace tt

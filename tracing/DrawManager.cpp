@@ -1,0 +1,89 @@
+// Painting with a trail.
+#include "tracing/DrawManager.h"
+
+#include "platform/engine/ClassTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace tt {
+
+const ClassInfo& DrawManager::Table()
+{
+    static const ClassTable<DrawManager> table = ClassTable<DrawManager>("DrawManager")
+                                                     .Authored("lineTemplate", &DrawManager::lineTemplate)
+                                                     .Field("theTrail", &DrawManager::theTrail)
+                                                     .Field("planeObj", &DrawManager::planeObj)
+                                                     .Field("lineCount", &DrawManager::lineCount)
+                                                     .Field("lineToKill", &DrawManager::lineToKill)
+                                                     .Field("lineKill", &DrawManager::lineKill)
+                                                     .Field("faultyLineStart", &DrawManager::faultyLineStart)
+                                                     .Action("Undo", &DrawManager::Undo);
+    return table;
+}
+
+void DrawManager::OnStart()
+{
+    lineCount = 0;
+    // The painting plane goes through the manager and faces the camera.
+    const Vec3 forward = Camera{}.Forward();
+    planeObj = PlaneThrough({-forward.x, -forward.y, -forward.z}, gameObject().WorldPosition());
+}
+
+void DrawManager::OnFrame()
+{
+    const Pointer& pointer = engine().pointer();
+    const bool touching = pointer.touchCount > 0;
+    if ((touching && pointer.firstTouchPhase == TouchPhase::Began) || pointer.wentDown) {
+        // A press on the undo or home button is no stroke: it would add an empty copy, and undo
+        // would then take that one away instead of the child's last stroke.
+        faultyLineStart = !engine().HitTest(pointer.position).empty();
+        if (!faultyLineStart) BeginTrail();
+    } else if ((touching && pointer.firstTouchPhase == TouchPhase::Moved) || pointer.isDown) {
+        if (!faultyLineStart) FollowFinger();
+    }
+}
+
+void DrawManager::BeginTrail()
+{
+    if (!lineTemplate) return;
+    ++lineCount;
+    // Copies live under the manager, at its own position, so strokes are drawn where it stands
+    // among the screen's objects: over the paper, under the buttons.
+    GameObject& copy = engine().Instantiate(*lineTemplate, &gameObject());
+    copy.localPosition = {};
+    copy.rotation = 0;
+    copy.SetName(LineName(lineCount));
+    // Hidden until it reaches the finger, so the stroke starts under the finger and not with a
+    // streak from the middle of the paper.
+    copy.SetActive(false);
+    theTrail = &copy;
+}
+
+void DrawManager::FollowFinger()
+{
+    GameObject* trail = theTrail;
+    if (!trail) return;
+    const Camera camera;
+    const std::optional<Vec3> hit = Camera::Intersect(camera.ScreenPointToRay(engine().pointer().position), planeObj);
+    if (!hit) return;
+    const Vec3 base = gameObject().WorldPosition();
+    const Vec3 scale = gameObject().scale;
+    trail->localPosition = {(hit->x - base.x) / scale.x, (hit->y - base.y) / scale.y, (hit->z - base.z) / scale.z};
+    trail->SetActive(true);
+}
+
+// Copies are named "Line" and their number; undo removes the newest remaining one and counts
+// down, so the next stroke takes the removed one's name.
+void DrawManager::Undo()
+{
+    if (lineCount < 1) return;
+    lineToKill = LineName(lineCount);
+    GameObject* found = gameObject().FindInTree(lineToKill);
+    lineKill = found && !found->pendingDestroy ? found : nullptr;
+    if (GameObject* line = lineKill) engine().Destroy(*line);
+    --lineCount;
+}
+
+std::string DrawManager::LineName(int count) { return "Line" + std::to_string(count); }
+
+}  // namespace tt

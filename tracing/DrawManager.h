@@ -1,0 +1,38 @@
+// Painting with a trail: every touch makes a fresh copy of a trail object that follows the finger.
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/FieldCodec.h"
+
+#include <string>
+
+namespace tt {
+
+class DrawManager : public BehaviourOf<DrawManager> {
+public:
+    static const ClassInfo& Table();
+
+    // Authored: set by the screen file.
+    ObjectRef lineTemplate;
+    // Set by code.
+    ObjectRef theTrail;
+    Plane planeObj;
+    int lineCount = 0;
+    std::string lineToKill;
+    ObjectRef lineKill;
+    // The current press began on a button or another interface element: it paints nothing.
+    bool faultyLineStart = false;
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    void Undo();
+
+private:
+    void BeginTrail();
+    void FollowFinger();
+    static std::string LineName(int count);
+};
+
+}  // namespace tt

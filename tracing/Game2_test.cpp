@@ -1,0 +1,96 @@
+// The finger-painting screen as built: its song follows the switch, the demonstration finger, and
+// a stroke taken back by the undo button.
+#include "app/AllBehaviours.h"
+#include "app/PrefKeys.h"
+#include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/headless/TestApp.h"
+#include "platform/services/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tt {
+namespace {
+
+std::filesystem::path BuiltContent()
+{
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    return dir ? dir : "content";
+}
+
+class Game2Test : public ::testing::Test {
+protected:
+    Game2Test() { RegisterAllBehaviours(registry); }
+
+    void Launch(int musicPref)
+    {
+        app = std::make_unique<TestApp>(BuiltContent(), registry);
+        app->prefs().SetInt(prefkeys::kMusicPref, musicPref);
+        ASSERT_TRUE(app->Start("Game2")) << app->LogText();
+    }
+    void Do(const std::string& line) { ASSERT_EQ(app->Do(line), "ok") << line; }
+    // The song operations so far, as "play Game2Song".
+    std::vector<std::string> Songs() const
+    {
+        std::vector<std::string> ops;
+        for (const auto& e : app->events().Named("song")) ops.push_back(e["op"].get<std::string>() + " " + e["name"].get<std::string>());
+        return ops;
+    }
+    std::string SwitchPicture() const { return app->engine().Find("MusicButton")->picture(); }
+
+    BehaviourRegistry registry;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(Game2Test, TheSongIsHeardExactlyWhileTheSwitchSaysOn)
+{
+    struct Case {
+        int musicPref;
+        std::vector<std::string> atStart;
+        const char* pictureAtStart;
+    };
+    const Case cases[] = {
+        {1, {"play Game2Song"}, "music_on"},
+        {0, {}, "music_off"},
+    };
+    for (const Case& c : cases) {
+        Launch(c.musicPref);
+        app->RunFor(0.5);
+        EXPECT_EQ(Songs(), c.atStart) << "music " << c.musicPref;
+        EXPECT_EQ(SwitchPicture(), c.pictureAtStart) << "music " << c.musicPref;
+        Do("tap MusicButton");
+        Do("tap MusicButton");
+        std::vector<std::string> expected = c.atStart;
+        expected.push_back(c.musicPref ? "pause Game2Song" : "play Game2Song");
+        expected.push_back(c.musicPref ? "play Game2Song" : "pause Game2Song");
+        EXPECT_EQ(Songs(), expected) << "music " << c.musicPref << ": two presses of the switch";
+        EXPECT_EQ(SwitchPicture(), c.pictureAtStart) << "music " << c.musicPref;
+        EXPECT_TRUE(app->events().Named("song.missing").empty());
+    }
+}
+
+TEST_F(Game2Test, TheFingerShowsItsStrokeThenTheChildPaintsAndUndoes)
+{
+    Launch(1);
+    app->RunFor(0.6);
+    const auto clips = app->events().Named("anim");
+    ASSERT_FALSE(clips.empty());
+    EXPECT_EQ(clips.front()["object"], "DemoFinger");
+    EXPECT_EQ(clips.front()["clip"], "Finger_A");
+    app->RunFor(4.5);
+    EXPECT_FALSE(app->engine().Find("DemoFinger")->activeSelf()) << "the demonstration finger is still there after 5 s";
+
+    Do("drag 700,500 1100,600 0.3");
+    ASSERT_NE(app->engine().Find("Line1"), nullptr) << "a drag on the paper paints a stroke";
+    Do("tap UndoButton");
+    EXPECT_EQ(app->engine().Find("Line1"), nullptr) << "undo left the stroke";
+    EXPECT_FALSE(app->events().Named("sound").empty()) << "the undo button clicks";
+    Do("tap HomeButton");
+    EXPECT_EQ(app->engine().sceneName(), "MainMenu");
+    EXPECT_EQ(Songs().back(), "stop Game2Song") << "the painting song goes on at the menu";
+}
+
+}  // namespace
+}  // namespace tt
