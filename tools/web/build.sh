@@ -36,8 +36,8 @@ emcmake cmake -S . -B build/web/app -DCMAKE_BUILD_TYPE=Release -DTT_TESTS=OFF \
   { tail -30 build/web/configure.log >&2; exit 1; }
 cmake --build build/web/app -j "$jobs" --target content
 
-# The page's copy of the content: the clips as mono at 22.05 kHz, which the app widens
-# and resamples as it loads them; a quarter of the download, and no voice loses anything.
+# The page's copy of the content: any WAV clip as mono at 22.05 kHz, which the app widens and
+# resamples as it loads it, a quarter of the download (the Opus clips are copied as they are).
 packed=build/web/content
 mkdir -p "$packed"
 tar -C build/web/app/content --exclude='*.wav' -cf - . | tar -C "$packed" -xf -
