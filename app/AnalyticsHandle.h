@@ -15,14 +15,23 @@ public:
     // Empty until the service reports its dependencies available.
     std::string Get() const
     {
-        const auto handle = shared_->value.load();
+        const auto handle = shared_->load();
         return handle ? *handle : std::string();
     }
-    void Set(const std::string& handle) { shared_->value.store(std::make_shared<const std::string>(handle)); }
+    void Set(const std::string& handle) { shared_->store(std::make_shared<const std::string>(handle)); }
 
     // What the answering thread holds, so that a late answer after the screen ended is harmless.
     struct Shared {
+#ifdef __EMSCRIPTEN__
+        // The browser build's library has no atomic shared_ptr; the page has only one thread.
+        std::shared_ptr<const std::string> value;
+        std::shared_ptr<const std::string> load() const { return value; }
+        void store(std::shared_ptr<const std::string> next) { value = std::move(next); }
+#else
         std::atomic<std::shared_ptr<const std::string>> value;
+        std::shared_ptr<const std::string> load() const { return value.load(); }
+        void store(std::shared_ptr<const std::string> next) { value.store(std::move(next)); }
+#endif
     };
     const std::shared_ptr<Shared>& shared() const { return shared_; }
 

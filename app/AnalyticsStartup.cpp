@@ -21,7 +21,7 @@ void AnalyticsStartup::OnStart()
     // The answer may come on another thread: it only stores the handle or writes the log line.
     engine().services().analytics.CheckAndFixDependencies([shared = app.shared(), &log](const AnalyticsService::Answer& answer) {
         if (answer.available) {
-            shared->value.store(std::make_shared<const std::string>(answer.handle));
+            shared->store(std::make_shared<const std::string>(answer.handle));
         } else {
             log.Write("Could not resolve all analytics dependencies: " + answer.status);
         }

@@ -30,6 +30,11 @@
 #include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FlushedPreferenceStore.h"
+#include "platform/web/WebLinkOpener.h"
+#include "platform/web/WebLoop.h"
+#endif
 
 #include <csignal>
 #include <fstream>
@@ -171,7 +176,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         events.window = window.get();
     }
 
+#ifdef __EMSCRIPTEN__
+    const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
+#else
     const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, events);
+#endif
     // Headless, and with --clock, time is the app's own; otherwise it is the wall clock's.
     tt::SystemClock systemClock;
     tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
@@ -183,7 +192,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     if (options.headless) {
         links = std::make_unique<tt::RecordingLinkOpener>(log, events);
     } else {
+#ifdef __EMSCRIPTEN__
+        links = std::make_unique<tt::WebLinkOpener>(log, events);
+#else
         links = std::make_unique<tt::ProcessLinkOpener>(log, events);
+#endif
     }
 
     tt::LinkBook linkBook(content.links(), *links, log);
@@ -202,6 +215,10 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     if (!engine.Start(options.scene)) return kBadUsage;
 
     if (window) {
+#ifdef __EMSCRIPTEN__
+        tt::RunInBrowser(
+            *window, engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+#endif
         window->Run(
             engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
         if (traceWriter && traceWriter->failed()) {

@@ -13,6 +13,10 @@ packages=(
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
+# The browser build: Debian's emscripten, and dpkg-source and tclsh to unpack and prepare the
+# libraries' source packages; its test drives Debian's chromium.
+if [ "${TT_WITH_WEB:-0}" = 1 ]; then packages+=(emscripten dpkg-dev tcl); fi
+if [ "${TT_WITH_WEB_TEST:-0}" = 1 ]; then packages+=(chromium); fi
 # The fuzz targets build with clang and its libFuzzer and sanitizer runtimes.
 if [ "${TT_WITH_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 # The Debian package: dpkg-shlibdeps finds its libraries, file tells it which files are programs.

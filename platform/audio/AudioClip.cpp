@@ -148,7 +148,11 @@ std::string ParseFormat(const Bytes& bytes, const ByteRange& fmt, WavFormat& for
 float DecodeSample(const std::uint8_t* p, const WavFormat& format)
 {
     if (format.tag == kFormatFloat) {
-        return std::bit_cast<float>(ReadU32(p));
+        // memcpy rather than std::bit_cast: the browser build's library has no bit_cast yet.
+        const std::uint32_t bits = ReadU32(p);
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
     }
     if (format.bits == 16) {
         return static_cast<float>(static_cast<std::int16_t>(ReadU16(p))) / 32768.0f;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cerrno>
 #include <sstream>
 #include <vector>
 
@@ -32,8 +34,18 @@ std::vector<std::string> Words(const std::string& text)
 bool ParseNumber(const std::string& text, double* value)
 {
     if (text.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    // The browser build's library reads no floating-point numbers with from_chars; strtod in the
+    // C locale reads the same decimal forms once its extras (a sign of +, hexadecimal) are refused.
+    if (text.find_first_of("+xX") != std::string::npos || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(*value);
+#else
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(*value);
+#endif
 }
 
 // Seconds to whole frames at 60 a second.

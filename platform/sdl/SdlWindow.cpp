@@ -73,6 +73,9 @@ struct SdlWindow::Impl {
     std::vector<float> silentBuffer;
     // The part of a sample that the last silent mix left over.
     double silentSamples = 0;
+    // When the last frame ran, and when one was last drawn (performance counter ticks).
+    Uint64 lastTick = 0;
+    Uint64 lastDrawn = 0;
 
     ~Impl()
     {
@@ -271,10 +274,18 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlWindow::~SdlWindow() = default;
 
-void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating)
+void SdlWindow::StartSound()
 {
     Impl& w = *impl_;
     if (w.audio) SDL_PauseAudioDevice(w.audio, 0);
+    w.lastTick = SDL_GetPerformanceCounter();
+    w.lastDrawn = w.lastTick;
+}
+
+void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating)
+{
+    Impl& w = *impl_;
+    StartSound();
     // The device is closed before the app's objects (and their players) go.
     struct CloseAudio {
         Impl& w;
@@ -284,8 +295,6 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             w.audio = 0;
         }
     } closeAudio{w};
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 lastDrawn = last;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     for (;;) {
         // While nothing moves, sleep until an event comes or the next due action, whichever is first.
@@ -300,57 +309,76 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         } else if (!dirty_ && !w.pointer->input().down) {
             // Only animations move: the floating and pulsing clips are slow and read smoothly at
             // this rate, which halves the drawing; a touch or a change is drawn at once.
-            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - lastDrawn) / ticksPerSecond;
+            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - w.lastDrawn) / ticksPerSecond;
             const double wait = std::max(0.0, kAnimationFramePeriod - sinceDrawn);
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
         } else {
             // Drawing at the display's rate; the window's own surface has no vertical sync to wait for.
-            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - lastDrawn) / ticksPerSecond;
+            const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - w.lastDrawn) / ticksPerSecond;
             const double wait = std::max(0.0, kFramePeriod - sinceDrawn);
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::floor(wait * 1000))) != 0;
         }
-        for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
-            if (e.type == SDL_QUIT) return;
-            if (e.type == SDL_WINDOWEVENT) {
-                dirty_ = true;
-                w.drawWhole = true;
-                // A new size brings a new surface to draw on.
-                std::string error;
-                if (w.onSurface && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !w.MakeRenderer(&error)) return;
-            }
-            if (w.pointer->Handle(e)) {
-                // A press must reach the app in its own frame, so a quick tap is never lost.
-                break;
-            }
+        if (!Turn(engine, advanceClock, animating, haveEvent ? &e : nullptr)) return;
+    }
+}
+
+bool SdlWindow::Step(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating)
+{
+    SDL_Event e;
+    const bool haveEvent = SDL_PollEvent(&e) != 0;
+    return Turn(engine, advanceClock, animating, haveEvent ? &e : nullptr);
+}
+
+bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating,
+                     const SDL_Event* first)
+{
+    Impl& w = *impl_;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    SDL_Event e{};
+    bool haveEvent = first != nullptr;
+    if (first) e = *first;
+    for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_WINDOWEVENT) {
+            dirty_ = true;
+            w.drawWhole = true;
+            // A new size brings a new surface to draw on.
+            std::string error;
+            if (w.onSurface && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !w.MakeRenderer(&error)) return false;
         }
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        double elapsed = static_cast<double>(now - last) / ticksPerSecond;
-        last = now;
-        do {
-            const double dt = std::min(elapsed, kLongestStep);
-            elapsed -= dt;
-            if (w.audio) SDL_LockAudioDevice(w.audio);
-            advanceClock(dt);
-            engine.Frame(dt, w.pointer->input());
-            if (w.audio) SDL_UnlockAudioDevice(w.audio);
-            if (!w.audio) {
-                // No sound card: players still move on with time, so sounds end when they should.
-                w.silentSamples += dt * kMixRate;
-                const int frames = static_cast<int>(w.silentSamples);
-                w.silentSamples -= frames;
-                w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
-                if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
-            }
-        } while (elapsed > 0);
-
-        // A held pointer may be drawing: the line under the finger shows in the same frame.
-        if (dirty_ || animating() || w.pointer->input().down) {
-            dirty_ = false;
-            w.Draw(engine);
-            lastDrawn = SDL_GetPerformanceCounter();
+        if (w.pointer->Handle(e)) {
+            // A press must reach the app in its own frame, so a quick tap is never lost.
+            break;
         }
     }
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double elapsed = static_cast<double>(now - w.lastTick) / ticksPerSecond;
+    w.lastTick = now;
+    do {
+        const double dt = std::min(elapsed, kLongestStep);
+        elapsed -= dt;
+        if (w.audio) SDL_LockAudioDevice(w.audio);
+        advanceClock(dt);
+        engine.Frame(dt, w.pointer->input());
+        if (w.audio) SDL_UnlockAudioDevice(w.audio);
+        if (!w.audio) {
+            // No sound card: players still move on with time, so sounds end when they should.
+            w.silentSamples += dt * kMixRate;
+            const int frames = static_cast<int>(w.silentSamples);
+            w.silentSamples -= frames;
+            w.silentBuffer.resize(static_cast<std::size_t>(frames) * kMixChannels);
+            if (frames > 0) w.mixer->Mix(w.silentBuffer.data(), frames);
+        }
+    } while (elapsed > 0);
+
+    // A held pointer may be drawing: the line under the finger shows in the same frame.
+    if (dirty_ || animating() || w.pointer->input().down) {
+        dirty_ = false;
+        w.Draw(engine);
+        w.lastDrawn = SDL_GetPerformanceCounter();
+    }
+    return true;
 }
 
 }  // namespace tt

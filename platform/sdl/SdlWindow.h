@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 namespace tt {
 
 class Engine;
@@ -35,8 +37,17 @@ public:
     // `animating` says whether the screen is moving and must be drawn every frame.
     void Run(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating);
 
+    // For a host that owns the frame loop (the browser calls once per animation frame): StartSound
+    // once, then Step per frame, which handles the events that came, runs the time that passed and
+    // draws what changed, without waiting. Step returns false once the window is closed.
+    void StartSound();
+    bool Step(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating);
+
 private:
     struct Impl;
+    // Handles `first` (when not null) and the events queued behind it, then runs and draws one frame.
+    bool Turn(Engine& engine, const std::function<void(double)>& advanceClock, const std::function<bool()>& animating,
+              const ::SDL_Event* first);
     explicit SdlWindow(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     bool dirty_ = true;

@@ -315,7 +315,14 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix)
 // Renames without ever replacing an existing file; returns 0 or the errno.
 int MoveNoReplace(const fs::path& from, const fs::path& to)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no atomic no-replace rename, and the page is its only user.
+    std::error_code ec;
+    if (fs::exists(to, ec) || fs::is_symlink(to, ec)) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+#endif
 }
 
 // Moves a damaged file and its -wal/-shm companions to NAME.damaged-<stamp>[-N]. A
@@ -370,7 +377,10 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const fs::path& fil
 {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, log, events));
     store->Connect();
+#ifndef __EMSCRIPTEN__
     if (store->db_) store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
+#endif
+    // The browser page has no threads, and no other program shares its file: no write meets a lock.
     return store;
 }
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser version, serves it on a free local port and drives it in Debian's headless
+# chromium with touch (tools/web/web_test.js). Screenshots and the console go to build/web/shots.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+TT_WITH_WEB=1 TT_WITH_WEB_TEST=1 tools/setup.sh
+tools/web/build.sh
+# The browser driver, from npm, once, in the build folder.
+drivers=build/web/test
+if [ ! -d "$drivers/node_modules/playwright-core" ]; then
+  mkdir -p "$drivers"
+  (cd "$drivers" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent playwright-core@1)
+fi
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site >build/web/http.log 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+  sleep 0.1
+done
+NODE_PATH=$drivers/node_modules timeout 180 node tools/web/web_test.js "http://127.0.0.1:$port/index.html" build/web/shots
