@@ -3,6 +3,8 @@
 
 #include "platform/services/Utf8.h"
 
+#include "platform/services/SqliteHandles.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -27,15 +29,6 @@ namespace tt {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CloseConnection {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 // Another program holding the file briefly at open is waited for, not mistaken for damage.
 constexpr int kBusyTimeoutMs = 2000;
@@ -68,13 +61,6 @@ bool IsDamage(int code)
 Problem Failure(sqlite3* db, int code)
 {
     return {IsDamage(code) ? Outcome::Damaged : Outcome::Unusable, sqlite3_errmsg(db)};
-}
-
-Statement Prepare(sqlite3* db, const char* sql, int* code)
-{
-    sqlite3_stmt* raw = nullptr;
-    *code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    return Statement(raw);
 }
 
 // Runs a statement to its end; the first column of its first row lands in `firstText`.

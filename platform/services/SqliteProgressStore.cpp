@@ -1,9 +1,9 @@
 // The progress tables: one row per number and kind, one row per day played; written through.
 #include "platform/services/SqliteProgressStore.h"
 
-#include "platform/services/SqlitePreferenceStore.h"
-
 #include "platform/services/CivilTime.h"
+#include "platform/services/SqliteHandles.h"
+#include "platform/services/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
 
@@ -21,15 +21,6 @@ namespace tt {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CloseConnection {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 // The preference store may hold the file for a moment; that is waited for.
 constexpr int kBusyTimeoutMs = 2000;
@@ -62,13 +53,6 @@ std::optional<ProgressKind> KindNamed(const std::string& name)
 }
 
 bool InRange(int number) { return number >= 1 && number <= kProgressNumbers; }
-
-Statement Prepare(sqlite3* db, const char* sql, int* code)
-{
-    sqlite3_stmt* raw = nullptr;
-    *code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    return Statement(raw);
-}
 
 int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
