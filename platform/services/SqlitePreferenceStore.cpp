@@ -1,9 +1,8 @@
 // The preference file: one table of key/value rows, read once at open and written through.
 #include "platform/services/SqlitePreferenceStore.h"
 
-#include "platform/services/Utf8.h"
-
 #include "platform/services/SqliteHandles.h"
+#include "platform/services/Utf8.h"
 
 #include <sqlite3.h>
 
