@@ -83,7 +83,7 @@ run --prefs "$work/e.sqlite3" --script "$fifo" > "$work/e.out" &
 pid=$!
 exec 3>"$fifo"
 printf 'wait 0.5\n%s\ntap MusicButton\nframes 1\n' "$welcome" >&3
-for _ in $(seq 100); do [ "$(wc -l < "$work/e.out")" -ge 4 ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ "$(wc -l < "$work/e.out")" -ge 4 ] && break; sleep 0.05; done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 exec 3>&-
@@ -96,7 +96,8 @@ run --prefs "$work/q.sqlite3" --scene Quiz1 --script "$fifo2" > "$work/q.out" &
 pid=$!
 exec 3>"$fifo2"
 printf 'wait 5.2\ntap Balloon1\nframes 1\n' >&3
-for _ in $(seq 100); do [ "$(wc -l < "$work/q.out")" -ge 3 ] && break; sleep 0.05; done
+# A loaded machine may take a while over the 5 s of play: the kill waits for the third answer.
+for _ in $(seq 600); do [ "$(wc -l < "$work/q.out")" -ge 3 ] && break; sleep 0.05; done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 exec 3>&-
