@@ -32,6 +32,7 @@
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/FlushedPreferenceStore.h"
+#include "platform/web/PageDriver.h"
 #include "platform/web/WebLinkOpener.h"
 #include "platform/web/WebLoop.h"
 #endif
@@ -231,6 +232,10 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
     driver.ProtectFiles(RunFiles(options, prefsPath));
+#ifdef __EMSCRIPTEN__
+    // In the page, without a script file, the commands come from the page's own script.
+    if (options.script.empty()) tt::DriveFromPage(driver);
+#endif
     int status = 0;
     if (!driver.Run(*script, std::cout)) {
         std::cerr << "tumbletally: cannot write the answers to standard output; stopped\n";
