@@ -57,18 +57,25 @@ function watchAudio(silence) {
     set(handler) {
       const node = this;
       window.ttBufferFrames = node.bufferSize;
+      window.ttCallbacks = [];
       desc.set.call(this, function (e) {
         handler.call(this, e);
+        window.ttCallbacks.push(e.playbackTime);
         const armed = window.ttArmed;
-        if (!armed || !armed.releasedAt) return;
+        if (!armed) return;
         const data = e.outputBuffer.getChannelData(0);
-        for (let i = 0; i < data.length; ++i) {
-          if (Math.abs(data[i]) > silence) {
-            window.ttTaps.push({ handed: performance.now() - armed.releasedAt, offsetFrames: i, rate: e.outputBuffer.sampleRate });
-            window.ttArmed = null;
-            return;
-          }
+        let loud = -1;
+        for (let i = 0; i < data.length && loud < 0; ++i) if (Math.abs(data[i]) > silence) loud = i;
+        if (!armed.releasedAt) {
+          // Sound before the release would be taken for its answer: such a tap is not counted.
+          if (loud >= 0) armed.loudBefore = true;
+          return;
         }
+        if (loud < 0) return;
+        if (!armed.loudBefore) {
+          window.ttTaps.push({ handed: performance.now() - armed.releasedAt, offsetFrames: loud, rate: e.outputBuffer.sampleRate });
+        }
+        window.ttArmed = null;
       });
     },
   });
@@ -80,7 +87,10 @@ async function touchLatency() {
   try {
     const page = context.pages()[0] || await context.newPage();
     await page.addInitScript(watchAudio, kSilence);
-    await page.goto(url + '?scene=Numbers&seed=1&trace=1', { waitUntil: 'commit' });
+    const events = [];
+    page.on('console', (msg) => { const t = msg.text(); if (t.startsWith('{')) events.push(JSON.parse(t)); });
+    const seen = (match) => page.waitForTimeout(100).then(() => events.some(match) || seen(match));
+    await page.goto(url + '?scene=Type&seed=1&trace=1', { waitUntil: 'commit' });
     await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
     const box = await page.locator('canvas').boundingBox();
     const scale = Math.min(box.width / kDesign.w, box.height / kDesign.h);
@@ -93,29 +103,59 @@ async function touchLatency() {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     };
     // Where the numbers and the music switch are, from the app itself.
-    const scene = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/scenes/Numbers.json'), 'utf8'));
+    const scene = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/scenes/Type.json'), 'utf8'));
     const find = (objects, name) => {
       for (const o of objects) { if (o.name === name) return o; const c = find(o.children || [], name); if (c) return c; }
       return null;
     };
     const canvas = find(scene.objects, 'Canvas');
     const place = (name) => { const p = find(canvas.children, name).position; return [canvas.position[0] + p[0], canvas.position[1] + p[1]]; };
-    await page.waitForTimeout(4000);  // the screen's cover lifts
+    await seen((e) => e.ev === 'active' && e.object === 'InitiationCover' && e.value === false);
     // The first touch lets the sound start; the music goes off so that only the answers sound.
     await tap(...place('MusicButton'));
+    await seen((e) => e.ev === 'song' && e.op === 'pause');
     await page.waitForTimeout(1500);
     const latencies = await page.evaluate(() => {
       const ctx = Module.SDL2.audioContext;
       return { state: ctx.state, rate: ctx.sampleRate, base: ctx.baseLatency, output: ctx.outputLatency };
     });
-    for (let i = 0; i < kTaps; ++i) {
-      await page.evaluate(() => { window.ttArmed = {}; });
-      await tap(...place('Number' + (1 + (i % 20))));
-      await page.waitForTimeout(1600);  // the number is said to its end
-    }
-    const taps = await page.evaluate(() => window.ttTaps);
+    // The clear key answers with a click; a number key with its number's voice.
+    const measure = async (key, count, gapMs) => {
+      await page.evaluate(() => { window.ttTaps = []; });
+      for (let i = 0; i < count; ++i) {
+        await page.evaluate(() => { window.ttArmed = {}; });
+        await tap(...place(key(i)));
+        await page.waitForTimeout(gapMs);
+      }
+      return page.evaluate(() => window.ttTaps);
+    };
+    const taps = await measure(() => 'ClearKey', kTaps, 700);
+    const voiced = await measure((i) => 'Key' + (1 + (i % 9)), 10, 1500);
     const bufferFrames = await page.evaluate(() => window.ttBufferFrames);
-    return { taps, bufferFrames, ...latencies };
+    return { taps, voiced, bufferFrames, ...latencies };
+  } finally {
+    await done();
+  }
+}
+
+// Whether the sound keeps flowing while a screen moves and plays its song: the script processor's
+// callbacks against the buffers the audio context played meanwhile (each missing one is a gap).
+async function audioSteadiness() {
+  const { context, done } = await launch();
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.addInitScript(watchAudio, kSilence);
+    await page.goto(url + '?scene=Quiz1&seed=1', { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
+    const box = await page.locator('canvas').boundingBox();
+    await page.touchscreen.tap(box.x + 10, box.y + box.height / 2);  // lets the sound start; touches nothing
+    await page.waitForTimeout(2000);
+    const from = await page.evaluate(() => ({ n: window.ttCallbacks.length, t: Module.SDL2.audioContext.currentTime }));
+    await page.waitForTimeout(10000);
+    const to = await page.evaluate(() => ({ n: window.ttCallbacks.length, t: Module.SDL2.audioContext.currentTime,
+      frames: window.ttBufferFrames, rate: Module.SDL2.audioContext.sampleRate }));
+    const expected = (to.t - from.t) * to.rate / to.frames;
+    return { callbacks: to.n - from.n, expected, seconds: to.t - from.t };
   } finally {
     await done();
   }
@@ -136,10 +176,16 @@ async function main() {
   const heard = m.taps.map((t, i) => handed[i] + withinBuffer[i] + nodeMs + contextMs);
   console.log('touch to first sound sample handed to the audio: median ' + round(median(handed)) + ' ms over ' + m.taps.length +
     ' taps (min ' + round(Math.min(...handed)) + ', max ' + round(Math.max(...handed)) + '); sample ' + round(median(withinBuffer)) +
-    ' ms into its buffer');
+    ' ms into its buffer (the clear key\'s click)');
+  const voiced = m.voiced.map((t) => t.handed + 1000 * t.offsetFrames / t.rate);
+  console.log('touch to the first loud sample of a number\'s voice (its own lead-in included): median ' + round(median(voiced)) +
+    ' ms over ' + voiced.length + ' taps');
   console.log('audio context: ' + m.rate + ' Hz, ' + m.state + ', baseLatency ' + round(1000 * (m.base || 0)) + ' ms, outputLatency ' +
     round(1000 * (m.output || 0)) + ' ms; script processor buffer ' + m.bufferFrames + ' frames (' + round(nodeMs) + ' ms)');
   console.log('touch to first sound sample at the output (estimate): median ' + round(median(heard)) + ' ms');
+  const steady = await audioSteadiness();
+  console.log('sound while the balloons float and the song plays: ' + steady.callbacks + ' buffers handed over for ' +
+    round(steady.expected) + ' played in ' + round(steady.seconds) + ' s (' + Math.max(0, Math.round(steady.expected - steady.callbacks)) + ' missing)');
 }
 
 main().catch((e) => {
