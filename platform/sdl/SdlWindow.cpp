@@ -35,6 +35,9 @@ constexpr double kLongestIdleWait = 0.25;
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
 constexpr double kAnimationFramePeriod = 1.0 / 15;
+#ifdef __EMSCRIPTEN__
+constexpr int kWebAudioFrames = 256;
+#endif
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
@@ -259,6 +262,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         // 512 frames (10.7 ms) keep a tap within a frame and 10 ms of its sound; 256 would
         // halve that again but costs the sound server about four times the CPU.
         want.samples = 512;
+#ifdef __EMSCRIPTEN__
+        // In the page the buffer is the audio context's script processor's, which adds its whole
+        // length again before the sound plays: the smallest one it takes.
+        want.samples = kWebAudioFrames;
+#endif
         want.callback = FeedMixer;
         want.userdata = &mixer;
         impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

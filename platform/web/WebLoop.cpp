@@ -19,11 +19,15 @@ struct Loop {
     bool firstFrame = true;
 };
 
+// The page's loop, once it runs.
+Loop* running = nullptr;
+
 void OneFrame(void* arg)
 {
     auto* loop = static_cast<Loop*>(arg);
     if (!loop->window->Step(*loop->engine, loop->advanceClock, loop->animating)) {
         emscripten_cancel_main_loop();
+        running = nullptr;
         return;
     }
     if (loop->firstFrame) {
@@ -35,10 +39,23 @@ void OneFrame(void* arg)
 
 }  // namespace
 
+}  // namespace tt
+
+// A touch or click is answered at once, in a frame of its own, as the desktop's loop wakes on an
+// event: waiting for the next animation frame would hold its sound back by most of a frame. The
+// page calls this after SDL's own handlers have queued the event.
+extern "C" EMSCRIPTEN_KEEPALIVE void tt_input_now()
+{
+    if (tt::running) tt::OneFrame(tt::running);
+}
+
+namespace tt {
+
 void RunInBrowser(SdlWindow& window, Engine& engine, std::function<void(double)> advanceClock, std::function<bool()> animating)
 {
     // Lives as long as the page: the loop runs until the tab goes.
     auto* loop = new Loop{&window, &engine, std::move(advanceClock), std::move(animating)};
+    running = loop;
     window.StartSound();
     // 0 frames per second: at the display's rate, on requestAnimationFrame. The last argument
     // ends this call here without unwinding the caller's stack.

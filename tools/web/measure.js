@@ -73,13 +73,18 @@ function watchAudio(silence) {
         }
         if (loud < 0) return;
         if (!armed.loudBefore) {
-          window.ttTaps.push({ handed: performance.now() - armed.releasedAt, offsetFrames: loud, rate: e.outputBuffer.sampleRate });
+          window.ttTaps.push({ handed: performance.now() - armed.releasedAt, queued: armed.queued, offsetFrames: loud, rate: e.outputBuffer.sampleRate });
         }
         window.ttArmed = null;
       });
     },
   });
-  document.addEventListener('touchend', () => { if (window.ttArmed) window.ttArmed.releasedAt = performance.now(); }, true);
+  // Stamped as the page's first listener gets the release; the browser took it in at its timeStamp.
+  document.addEventListener('touchend', (ev) => {
+    if (!window.ttArmed) return;
+    window.ttArmed.releasedAt = performance.now();
+    window.ttArmed.queued = window.ttArmed.releasedAt - ev.timeStamp;
+  }, true);
 }
 
 async function touchLatency() {
@@ -177,6 +182,8 @@ async function main() {
   console.log('touch to first sound sample handed to the audio: median ' + round(median(handed)) + ' ms over ' + m.taps.length +
     ' taps (min ' + round(Math.min(...handed)) + ', max ' + round(Math.max(...handed)) + '); sample ' + round(median(withinBuffer)) +
     ' ms into its buffer (the clear key\'s click)');
+  const sinceInput = m.taps.map((t) => t.handed + t.queued);
+  console.log('the same from the moment the browser took the release in (its event timeStamp): median ' + round(median(sinceInput)) + ' ms');
   const voiced = m.voiced.map((t) => t.handed + 1000 * t.offsetFrames / t.rate);
   console.log('touch to the first loud sample of a number\'s voice (its own lead-in included): median ' + round(median(voiced)) +
     ' ms over ' + voiced.length + ' taps');
