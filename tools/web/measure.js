@@ -8,6 +8,7 @@ const { execSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const os = require('os');
+const zlib = require('zlib');
 
 const [url, tapsArg] = process.argv.slice(2);
 const kTaps = Number(tapsArg || 20);
@@ -32,13 +33,20 @@ async function launch() {
   return { context, done: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
 }
 
+// The first frame after a navigation with nothing cached, and every file the page fetched for it:
+// its bytes as this server sent them and as gzip would send them.
 async function firstFrameCold() {
   const { context, done } = await launch();
   try {
     const page = context.pages()[0] || await context.newPage();
+    const bodies = [];
+    page.on('response', (r) => bodies.push(r.body().then((b) => ({ url: r.url(), bytes: b.length, gzip: zlib.gzipSync(b, { level: 9 }).length }),
+      () => null)));
     await page.goto(url, { waitUntil: 'commit' });
     const ms = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
-    return await ms.jsonValue();
+    await page.waitForTimeout(1000);  // the service worker's own copies
+    const files = (await Promise.all(bodies)).filter(Boolean);
+    return { ms: await ms.jsonValue(), files };
   } finally {
     await done();
   }
@@ -167,9 +175,16 @@ async function audioSteadiness() {
 }
 
 async function main() {
-  const cold = [];
-  for (let i = 0; i < 3; ++i) cold.push(await firstFrameCold());
+  const runs = [];
+  for (let i = 0; i < 3; ++i) runs.push(await firstFrameCold());
+  const cold = runs.map((r) => r.ms);
   console.log('first frame from a cold cache: median ' + Math.round(median(cold)) + ' ms (' + cold.map(Math.round).join(', ') + ' ms)');
+  // Each file once (the service worker fetches the same ones again to keep them).
+  const files = new Map(runs[0].files.map((f) => [f.url.replace(/\?.*$/, ''), f]));
+  const mb = (n) => round(n / 1e6, 2) + ' MB';
+  const sum = (key) => Array.from(files.values()).reduce((a, f) => a + f[key], 0);
+  console.log('the page with all its content: ' + files.size + ' files, ' + mb(sum('bytes')) + ' as this server sends them, ' +
+    mb(sum('gzip')) + ' gzipped (' + Array.from(files.values()).map((f) => path.basename(f.url) + ' ' + mb(f.gzip)).join(', ') + ')');
   const m = await touchLatency();
   if (m.taps.length < kTaps / 2) throw new Error('only ' + m.taps.length + ' of ' + kTaps + ' taps were heard (audio context ' + m.state + ')');
   const handed = m.taps.map((t) => t.handed);
@@ -192,7 +207,7 @@ async function main() {
   console.log('touch to first sound sample at the output (estimate): median ' + round(median(heard)) + ' ms');
   const steady = await audioSteadiness();
   console.log('sound while the balloons float and the song plays: ' + steady.callbacks + ' buffers handed over for ' +
-    round(steady.expected) + ' played in ' + round(steady.seconds) + ' s (' + Math.max(0, Math.round(steady.expected - steady.callbacks)) + ' missing)');
+    round(steady.expected) + ' played in ' + round(steady.seconds) + ' s (' + Math.max(0, Math.floor(steady.expected - steady.callbacks)) + ' missing)');
 }
 
 main().catch((e) => {

@@ -249,6 +249,17 @@ async function main() {
     await offlineTrace.waitFor('menu offline', (e) => e.ev === 'scene' && e.name === 'MainMenu');
     await context.setOffline(false);
     trace.log = trace.log.concat(offlineTrace.log);
+
+    // A few more screens as a child sees them in the page, for the eye.
+    for (const screen of ['Counting', 'Sequence', 'Game1', 'Tracing', 'Type']) {
+      await page.goto(url + '?trace=1&seed=1&scene=' + screen);
+      const shown = new Trace(page);
+      await shown.waitFor('the ' + screen + ' screen', (e) => e.ev === 'scene' && e.name === screen);
+      await shown.waitFor('the ' + screen + ' screen open to touches', (e) => e.ev === 'active' && e.object === 'InitiationCover' && e.value === false);
+      await page.waitForTimeout(700);
+      await page.screenshot({ path: path.join(outDir, 'web-' + screen.toLowerCase() + '.png') });
+      trace.log = trace.log.concat(shown.log);
+    }
     fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
     console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait, layout and touches after resizes, offline from the kept files');
   } finally {
