@@ -54,6 +54,7 @@ public:
     LocalReviewService& review() { return review_; }
     // Where drawings go; none are kept unless a test puts an album in (before or after Start).
     DrawingAlbum* drawings = &noDrawings_;
+    void KeepNoDrawings() { drawings = &noDrawings_; }
     Log& log() { return log_; }
     // What the log printed.
     std::string LogText() const { return logText_.str(); }

@@ -42,13 +42,21 @@ Surface Stretched(SDL_Surface* source, int width, int height)
     Surface sized(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!sized) return nullptr;
     SDL_Rect whole{0, 0, width, height};
-    if (SDL_SoftStretchLinear(argb.get(), nullptr, sized.get(), &whole) != 0) return nullptr;
-    return sized;
+    // The smooth stretch needs two pixels a side to work from; a smaller picture is one block of colour.
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    const bool smooth = argb->w >= 2 && argb->h >= 2;
+    const int failed = smooth ? SDL_SoftStretchLinear(argb.get(), nullptr, sized.get(), &whole)
+                              : SDL_BlitScaled(argb.get(), nullptr, sized.get(), &whole);
+    return failed == 0 ? std::move(sized) : nullptr;
 }
 
 void DrawStroke(SDL_Renderer* renderer, const DrawingStroke& stroke)
 {
     if (stroke.points.empty() || stroke.colors.empty()) return;
+    // Opaque strokes are written as they are, as the screen draws them: blended, the software
+    // renderer leaves seams where the triangles meet.
+    const bool opaque = std::all_of(stroke.colors.begin(), stroke.colors.end(), [](const Color& c) { return c.a >= 1; });
+    SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
     if (stroke.smooth) {
         const LineMesh mesh = TessellateLine(stroke.points, {stroke.width, stroke.colors.front(), stroke.colors.back(), true, true, true});
@@ -91,7 +99,6 @@ bool SdlDrawingPainter::Paint(const Drawing& drawing, std::vector<unsigned char>
         *error = SDL_GetError();
         return false;
     }
-    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
     for (const DrawingStroke& stroke : drawing.strokes) DrawStroke(renderer.get(), stroke);
     // The renderer queues its drawing until it is presented.
     SDL_RenderPresent(renderer.get());
