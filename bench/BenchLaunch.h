@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlDrawingPainter.h"
 #include "platform/services/FolderDrawingAlbum.h"
 #include "platform/services/LinkBook.h"
+#include "platform/services/NoDrawingAlbum.h"
 #include "platform/services/PictureShelf.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
@@ -64,9 +65,12 @@ struct Launch {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenCapture> capture;
 
+    NoDrawingAlbum noDrawings;
+
     // `welcomed`: the parents dismissed their welcome panel at an earlier launch. `settleDrawings`:
-    // each frame waits for the drawings' worker, as headless runs do.
-    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu", bool settleDrawings = true)
+    // each frame waits for the drawings' worker, as headless runs do. `keepDrawings` false: none are kept.
+    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu", bool settleDrawings = true,
+                    bool keepDrawings = true)
     {
         drawings = std::make_unique<FolderDrawingAlbum>(drawingsDir.Path(), painter, shelf, log, events, settleDrawings);
         if (welcomed) prefs->SetInt("WelcomeParents", 1);
@@ -75,7 +79,8 @@ struct Launch {
         content->CheckAll();
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);
         engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}, *progress, *drawings}, *content);
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}, *progress,
+                     keepDrawings ? static_cast<DrawingAlbum&>(*drawings) : noDrawings}, *content);
         engine->SetTextLayouter(&layouter);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
         engine->Start(firstScene);
