@@ -115,6 +115,7 @@ tt::FileRoles RunFiles(const tt::Options& options, const std::filesystem::path& 
     return files;
 }
 
+#ifndef __EMSCRIPTEN__
 // Where the child's drawings go: the flag's folder; headless, one beside the --prefs file and none
 // without it (a run must not write into the user's own pictures); in the window, the user's pictures.
 std::filesystem::path DrawingsFolder(const tt::Options& options)
@@ -123,6 +124,7 @@ std::filesystem::path DrawingsFolder(const tt::Options& options)
     if (options.headless) return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
     return tt::ChooseDrawingFolder(tt::ProcessEnvironment());
 }
+#endif
 
 // Lets the drawings' worker finish, and its last report reach the trace, while the engine that
 // stamps the trace's times is still there.
@@ -229,11 +231,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
     tt::SdlDrawingPainter painter(content.root() / "pictures");
     std::unique_ptr<tt::DrawingAlbum> drawings;
-    const std::filesystem::path drawingsFolder = DrawingsFolder(options);
 #ifdef __EMSCRIPTEN__
     // The browser has no folder of pictures to keep them in.
     drawings = std::make_unique<tt::NoDrawingAlbum>();
 #else
+    const std::filesystem::path drawingsFolder = DrawingsFolder(options);
     // Headless, each frame waits for the worker, so a run reports the same at the same frames.
     if (drawingsFolder.empty()) {
         drawings = std::make_unique<tt::NoDrawingAlbum>();
