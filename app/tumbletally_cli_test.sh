@@ -106,7 +106,7 @@ check "--print-progress creates no store" bash -c "'$bin' --print-progress --pre
 
 # A traced template left headless is kept beside the --prefs file, or in --drawings; without
 # --prefs nothing is kept anywhere, least of all in the user's own pictures folder.
-trace3='wait 5\ndrag 700,300 1200,300 0.3\ntap @TracingUIMngr.SelectNextLetter\nframes 2\nquit\n'
+trace3='wait 5\ndrag 700,300 1200,300 0.3\ntap @TracingUIMngr.SelectNextLetter\nquit\n'
 printf "$trace3" | run --prefs "$work/d/p.sqlite3" --scene Tracing > /dev/null
 check "headless keeps the drawing beside --prefs" test "$(ls "$work/d/drawings" | grep -c '^tumbletally-[0-9]\{8\}-[0-9]\{6\}-000\.png$')" -eq 1
 printf "$trace3" | run --prefs "$work/d/p.sqlite3" --drawings "$work/elsewhere" --scene Tracing > /dev/null

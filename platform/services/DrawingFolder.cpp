@@ -5,6 +5,7 @@
 #include "platform/services/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,9 @@ std::optional<std::string> DrawingFolder::Write(std::int64_t utcTicks, const std
     }
     // Written whole under a name of its own first, then linked under the drawing's name, which
     // fails rather than replace a drawing already there: the list never shows a half-written file.
-    const std::filesystem::path part = folder_ / (".tumbletally-" + std::to_string(::getpid()) + ".part");
+    static std::atomic<unsigned> parts{0};
+    const std::filesystem::path part =
+        folder_ / (".tumbletally-" + std::to_string(::getpid()) + "-" + std::to_string(parts++) + ".part");
     ::unlink(part.c_str());
     if (!WriteNew(part, png, error)) return std::nullopt;
     std::optional<std::string> kept;
