@@ -6,12 +6,8 @@ bin=$(realpath "$1")
 content=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 run() { "$bin" --headless --content "$content" "$@"; }
 
 # Every command gets exactly one answer line; blank lines and comments get none.
