@@ -22,6 +22,8 @@ FolderDrawingAlbum::~FolderDrawingAlbum()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        // Small pictures are no longer wanted; drawings are still written.
+        std::erase_if(jobs_, [](const Job& job) { return !job.drawing; });
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();

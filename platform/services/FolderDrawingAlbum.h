@@ -32,8 +32,8 @@ public:
     // app's own clock (headless, tests) reports the same things at the same frames every time.
     FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
                        EventSink& events, bool settle);
-    // Finishes what was asked for (a drawing left just before quitting is still written), then
-    // reports it.
+    // Writes the drawings still waiting (one left just before quitting is kept) and reports them;
+    // small pictures not yet made are dropped.
     ~FolderDrawingAlbum() override;
     FolderDrawingAlbum(const FolderDrawingAlbum&) = delete;
     FolderDrawingAlbum& operator=(const FolderDrawingAlbum&) = delete;
