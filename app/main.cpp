@@ -229,7 +229,10 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::LocalAnalyticsService analytics(events, false);
     // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
+#ifndef __EMSCRIPTEN__
+    // Before the album that uses it, so that it outlasts the album's worker.
     tt::SdlDrawingPainter painter(content.root() / "pictures");
+#endif
     std::unique_ptr<tt::DrawingAlbum> drawings;
 #ifdef __EMSCRIPTEN__
     // The browser has no folder of pictures to keep them in.
