@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/services/PictureShelf.h"
 #include "platform/sdl/PngDecoder.h"
 
 #include "platform/render/TextLayout.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tt {
 
@@ -245,7 +247,7 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     const std::string file = (pictures_ / (name + ".png")).string();
     // Read and size-checked before decoding, as every picture is.
     std::string error;
-    if (SDL_Surface* loaded = LoadPng(file, &error)) {
+    if (SDL_Surface* loaded = Load(name, file, &error)) {
         source.opaque = IsOpaque(loaded);
         // Opaque pictures in the target's own format copy without any conversion.
         const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
@@ -256,6 +258,23 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
         std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     }
     return sources_.emplace(name, source).first->second;
+}
+
+SDL_Surface* SdlCanvas::Load(const std::string& name, const std::string& file, std::string* error) const
+{
+    const std::shared_ptr<const ShelfPicture> made = shelf_ ? shelf_->Find(name) : nullptr;
+    if (!made) return LoadPng(file, error);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, made->width, made->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    for (int y = 0; y < made->height; ++y) {
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    made->argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(made->width),
+                    static_cast<std::size_t>(made->width) * 4);
+    }
+    return surface;
 }
 
 void SdlCanvas::ForgetPictures()
@@ -303,7 +322,7 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     const std::string file = (pictures_ / (name + ".png")).string();
     // Read and size-checked before decoding: the file may have changed since the content check.
     std::string error;
-    SDL_Surface* surface = LoadPng(file, &error);
+    SDL_Surface* surface = Load(name, file, &error);
     if (surface) {
         texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture->width = surface->w;

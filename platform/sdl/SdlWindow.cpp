@@ -63,6 +63,7 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlCanvas> canvas;
     std::filesystem::path pictures;
     std::filesystem::path font;
+    const PictureShelf* shelf = nullptr;
     // Drawing into the window's own surface, in software; otherwise through an accelerated renderer.
     bool onSurface = false;
     // The last frame drawn, and the one being made; the next frame is drawn whole when set.
@@ -108,6 +109,7 @@ struct SdlWindow::Impl {
             return false;
         }
         canvas = std::make_unique<SdlCanvas>(renderer, pictures, font);
+        canvas->SetShelf(shelf);
         if (onSurface) {
             // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
             const Letterbox fit = Fit();
@@ -229,6 +231,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     impl->mixer = &mixer;
     impl->pictures = config.pictures;
     impl->font = config.font;
+    impl->shelf = config.shelf;
     impl->onSurface = DrawWithoutGpu();
     // Keeps OpenGL out of the process when drawing on the window's surface.
     if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
