@@ -23,6 +23,9 @@ function normalise(line, storePath) {
   return line.split(storePath).join(kStoreMark);
 }
 
+// The page keeps no drawings (a browser has no pictures folder): the desktop's saves are left out.
+const kDesktopOnly = /"ev":"drawing"/;
+
 function runDesktop(screen, work) {
   const store = path.join(work, screen + '.sqlite3');
   const tracePath = path.join(work, screen + '.trace.jsonl');
@@ -32,7 +35,8 @@ function runDesktop(screen, work) {
   if (run.status !== 0) throw new Error('the desktop program ended with ' + run.status + ' on ' + screen + ': ' + run.stderr);
   return {
     answers: run.stdout.split('\n').filter((l) => l !== '').map((l) => normalise(l, store)),
-    trace: fs.readFileSync(tracePath, 'utf8').split('\n').filter((l) => l !== '').map((l) => normalise(l, store)),
+    trace: fs.readFileSync(tracePath, 'utf8').split('\n').filter((l) => l !== '' && !kDesktopOnly.test(l))
+      .map((l) => normalise(l, store)),
   };
 }
 
