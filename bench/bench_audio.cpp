@@ -59,6 +59,32 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
 }
 BENCHMARK(BM_MixOneDeviceBuffer)->Unit(benchmark::kMicrosecond);
 
+// A still screen: the sound registry's players and the songs' (140, as a screen holds), all
+// quiet but the screen's song, already decoded (range 1), or nothing at all (music off, range 0).
+void BM_MixStillScreen(benchmark::State& state)
+{
+    constexpr int kFrames = 512;
+    constexpr int kPlayers = 140;
+    std::vector<float> out(kFrames * kMixChannels);
+    Mixer mixer;
+    const auto quiet = Load("effect/Click");
+    for (int i = 0; i < kPlayers; ++i) mixer.Add()->SetClip(quiet);
+    if (state.range(0) == 1) {
+        AudioPlayer* song = mixer.Add();
+        song->SetBus(AudioPlayer::Bus::Music);
+        const auto clip = Load("music/CountingSong");
+        clip->DecodeTo(clip->frames());
+        song->SetClip(clip);
+        song->SetLoop(true);
+        song->Play();
+    }
+    for (auto _ : state) {
+        mixer.Mix(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixStillScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tt
 

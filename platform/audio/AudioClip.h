@@ -64,6 +64,8 @@ public:
         const std::int64_t index = frame * channels_ + channel * (channels_ - 1);
         return static_cast<float>(samples_[static_cast<std::size_t>(index)]) * (1.0f / 32768.0f);
     }
+    // The first decoded frame's samples; frames follow one another, `channels()` samples each.
+    const std::int16_t* data() const { return samples_.data(); }
     double durationSeconds() const { return static_cast<double>(frames()) / rate_; }
     std::size_t bytes() const { return samples_.size() * sizeof(std::int16_t); }
 

@@ -35,11 +35,19 @@ public:
     float musicGain() const { return duck_; }
 
 private:
+    friend class AudioPlayer;
     // Frames mixed per pass: the music and the rest are summed apart, then joined.
     static constexpr int kBlockFrames = 256;
 
     void MixBlock(float* out, int frames);
+    // A block with nothing playing: silence, with the duck and the limiter coming back to rest.
+    void MixQuietBlock(float* out, int frames);
+    // With the duck and the limiter at rest the join is a plain sum: writes it into `out`, and
+    // says whether it stayed under the ceiling (otherwise the limiter must have its way).
+    bool JoinUnderCeiling(float* out, std::size_t samples) const;
     bool VoicePlaying() const;
+    // Called by a player of this mixer when it starts: it is summed from the next block on.
+    void Listen(AudioPlayer& player);
 
     // In the order they were added, which is the order they are summed in; a removed player
     // leaves a hole until holes are half the list, so that removing every player of a long
@@ -47,6 +55,11 @@ private:
     std::vector<std::unique_ptr<AudioPlayer>> players_;
     std::unordered_map<const AudioPlayer*, std::size_t> positions_;
     std::size_t holes_ = 0;
+    std::uint64_t added_ = 0;
+    // The players that were started and have not been seen stopped or paused since, in the
+    // order of players_: a screen holds a hundred and more players, and only these few are
+    // visited each block. A player leaves the list in the block it is found quiet.
+    std::vector<AudioPlayer*> sounding_;
 
     std::array<float, kBlockFrames * kMixChannels> music_{};
     std::array<float, kBlockFrames * kMixChannels> rest_{};
