@@ -1,5 +1,6 @@
-// Benchmarks of the sound path: loading the content's clips, and one device buffer of the mix
-// (a song with a voice over it, ducked and limited) as the audio thread asks for it.
+// Benchmarks of the sound path: loading the content's clips, one device buffer of the mix (a song
+// with a voice over it, ducked and limited) as the audio thread asks for it, a still screen's
+// buffer, and decoding a song whole ahead of the mix.
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OpusDecoder.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace tt {
 namespace {
@@ -55,9 +57,33 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
     for (auto _ : state) {
         mixer.Mix(out.data(), kFrames);
         benchmark::DoNotOptimize(out.data());
+        // Once the song is decoded whole it is started afresh, so that every buffer timed
+        // decodes its share of it, as where songs are not decoded ahead (headless runs).
+        if (song->clip()->decodedFrames() == song->clip()->frames()) {
+            state.PauseTiming();
+            song->Stop();
+            song->clip()->Release();
+            song->Play();
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(BM_MixOneDeviceBuffer)->Unit(benchmark::kMicrosecond);
+
+// What the worker pays when a screen opens: its song decoded whole (CountingSong, 16 s).
+void BM_DecodeSongAhead(benchmark::State& state)
+{
+    const auto clip = Load("music/CountingSong");
+    AheadDecoder decoder;
+    for (auto _ : state) {
+        decoder.Queue(clip);
+        while (!decoder.Idle()) std::this_thread::yield();
+        state.PauseTiming();
+        clip->Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DecodeSongAhead)->Unit(benchmark::kMillisecond);
 
 // A still screen: the sound registry's players and the songs' (140, as a screen holds), all
 // quiet but the screen's song, already decoded (range 1), or nothing at all (music off, range 0).

@@ -35,6 +35,20 @@ AudioPlayer* Mixer::Add()
     return player;
 }
 
+void Mixer::SetDecodingAhead(bool on)
+{
+    if (!on) {
+        ahead_.reset();
+    } else if (!ahead_) {
+        ahead_ = std::make_unique<AheadDecoder>();
+    }
+}
+
+void Mixer::DecodeAhead(std::shared_ptr<const AudioClip> clip)
+{
+    if (ahead_) ahead_->Queue(std::move(clip));
+}
+
 void Mixer::Listen(AudioPlayer& player)
 {
     if (player.listed_) return;

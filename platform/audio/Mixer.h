@@ -2,6 +2,7 @@
 // ducked under speech and the sum held under a ceiling.
 #pragma once
 
+#include "platform/audio/AheadDecoder.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioPlayer.h"
 
@@ -34,6 +35,13 @@ public:
     // The music's gain now: 1, or on its way to kDuckGain and back.
     float musicGain() const { return duck_; }
 
+    // With it on, DecodeAhead decodes a clip whole on a worker thread, so that the audio thread
+    // only mixes it; off (as at first), clips decode as they play, all on the mixing thread.
+    void SetDecodingAhead(bool on);
+    void DecodeAhead(std::shared_ptr<const AudioClip> clip);
+    // Null while decoding ahead is off.
+    const AheadDecoder* aheadDecoder() const { return ahead_.get(); }
+
 private:
     friend class AudioPlayer;
     // Frames mixed per pass: the music and the rest are summed apart, then joined.
@@ -65,6 +73,7 @@ private:
     std::array<float, kBlockFrames * kMixChannels> rest_{};
     float duck_ = 1.0f;
     float limit_ = 1.0f;
+    std::unique_ptr<AheadDecoder> ahead_;
 };
 
 }  // namespace tt
