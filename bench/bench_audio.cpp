@@ -38,7 +38,8 @@ void BM_LoadEveryClip(benchmark::State& state)
 }
 BENCHMARK(BM_LoadEveryClip)->Unit(benchmark::kMillisecond);
 
-// One 512-frame device buffer: the song and a 16 kHz voice decoded as they play.
+// One 512-frame device buffer: a 16 kHz voice over the song, the song decoded as it plays
+// (range 1, as headless runs do) or decoded ahead (range 0, as in the window).
 void BM_MixOneDeviceBuffer(benchmark::State& state)
 {
     constexpr int kFrames = 512;
@@ -46,7 +47,10 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
     Mixer mixer;
     AudioPlayer* song = mixer.Add();
     song->SetBus(AudioPlayer::Bus::Music);
-    song->SetClip(Load("music/Quiz1Song"));
+    const bool decodeAsItPlays = state.range(0) == 1;
+    const auto songClip = Load("music/Quiz1Song");
+    if (!decodeAsItPlays) songClip->DecodeTo(songClip->frames());
+    song->SetClip(songClip);
     song->SetLoop(true);
     song->Play();
     AudioPlayer* voice = mixer.Add();
@@ -59,16 +63,16 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         // Once the song is decoded whole it is started afresh, so that every buffer timed
         // decodes its share of it, as where songs are not decoded ahead (headless runs).
-        if (song->clip()->decodedFrames() == song->clip()->frames()) {
+        if (decodeAsItPlays && songClip->decodedFrames() == songClip->frames()) {
             state.PauseTiming();
             song->Stop();
-            song->clip()->Release();
+            songClip->Release();
             song->Play();
             state.ResumeTiming();
         }
     }
 }
-BENCHMARK(BM_MixOneDeviceBuffer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixOneDeviceBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // What the worker pays when a screen opens: its song decoded whole (CountingSong, 16 s).
 void BM_DecodeSongAhead(benchmark::State& state)

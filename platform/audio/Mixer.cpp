@@ -20,8 +20,10 @@ const float kDuckAttack = Smoothing(0.020);
 const float kDuckRelease = Smoothing(0.450);
 // The limiter turns a peak down in the sample it happens and lets go over a tenth of a second.
 const float kLimitRelease = Smoothing(0.100);
-// How near 1 the duck and the limiter count as back at rest.
-constexpr float kAtRest = 1e-6f;
+// How near its target the duck (or the limiter, 1) counts as arrived. The smoothing in floats
+// stalls short of its target (the music stayed 0.0056 dB under full after a voice); within
+// 0.03 dB, far below hearing, it is set there, and a mix at rest takes the short way.
+constexpr float kAtRest = 1e-3f;
 
 }  // namespace
 
@@ -138,8 +140,6 @@ void Mixer::MixBlock(float* out, int frames)
         out[i * 2] = std::clamp(left, -kCeiling, kCeiling);
         out[i * 2 + 1] = std::clamp(right, -kCeiling, kCeiling);
     }
-    // The smoothing never quite arrives in floats; this close, the rest of the way is inaudible,
-    // and a duck and a limiter at rest let the next blocks take the short way.
     if (std::fabs(duckTarget - duck_) < kAtRest) duck_ = duckTarget;
     if (1.0f - limit_ < kAtRest) limit_ = 1.0f;
 }

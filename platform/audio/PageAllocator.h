@@ -1,6 +1,7 @@
-// An allocator that takes whole pages from the system and gives them straight back: decoded
-// songs of several megabytes come and go with their screens, and memory kept by the heap after
-// one is released would still count against the app.
+// An allocator that takes large blocks as whole pages from the system and gives them straight
+// back: decoded songs of several megabytes come and go with their screens, and memory kept by
+// the heap after one is released would still count against the app. Small blocks (a voice line)
+// come from the heap, which is quicker to ask.
 #pragma once
 
 #include <cstddef>
@@ -22,26 +23,31 @@ struct PageAllocator {
     {
     }
 
+    // Blocks from this size on are pages of their own.
+    static constexpr std::size_t kPagesFrom = 256u << 10;
+
     T* allocate(std::size_t count)
     {
-#ifdef __EMSCRIPTEN__
-        return static_cast<T*>(::operator new(count * sizeof(T)));
-#else
-        // Untouched pages take no memory: a clip reserved whole costs only what is decoded.
-        void* pages = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<T*>(pages);
+#ifndef __EMSCRIPTEN__
+        if (count * sizeof(T) >= kPagesFrom) {
+            // Untouched pages take no memory: a clip reserved whole costs only what is decoded.
+            void* pages = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (pages == MAP_FAILED) throw std::bad_alloc();
+            return static_cast<T*>(pages);
+        }
 #endif
+        return static_cast<T*>(::operator new(count * sizeof(T)));
     }
 
     void deallocate(T* pointer, std::size_t count) noexcept
     {
-#ifdef __EMSCRIPTEN__
-        (void)count;
-        ::operator delete(pointer);
-#else
-        munmap(pointer, count * sizeof(T));
+#ifndef __EMSCRIPTEN__
+        if (count * sizeof(T) >= kPagesFrom) {
+            munmap(pointer, count * sizeof(T));
+            return;
+        }
 #endif
+        ::operator delete(pointer);
     }
 
     template <typename U>
