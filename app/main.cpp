@@ -200,6 +200,8 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
             return kBadUsage;
         }
         events.window = window.get();
+        // The window's sound runs in real time: songs decode on a worker, and the audio thread only mixes.
+        mixer.SetDecodingAhead(true);
     }
 
 #ifdef __EMSCRIPTEN__

@@ -1,5 +1,6 @@
-// Benchmarks of the sound path: loading the content's clips, and one device buffer of the mix
-// (a song with a voice over it, ducked and limited) as the audio thread asks for it.
+// Benchmarks of the sound path: loading the content's clips, one device buffer of the mix (a song
+// with a voice over it, ducked and limited) as the audio thread asks for it, a still screen's
+// buffer, and decoding a song whole ahead of the mix.
 #include "platform/audio/ClipCache.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OpusDecoder.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace tt {
 namespace {
@@ -36,7 +38,8 @@ void BM_LoadEveryClip(benchmark::State& state)
 }
 BENCHMARK(BM_LoadEveryClip)->Unit(benchmark::kMillisecond);
 
-// One 512-frame device buffer: the song and a 16 kHz voice decoded as they play.
+// One 512-frame device buffer: a 16 kHz voice over the song, the song decoded as it plays
+// (range 1, as headless runs do) or decoded ahead (range 0, as in the window).
 void BM_MixOneDeviceBuffer(benchmark::State& state)
 {
     constexpr int kFrames = 512;
@@ -44,7 +47,10 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
     Mixer mixer;
     AudioPlayer* song = mixer.Add();
     song->SetBus(AudioPlayer::Bus::Music);
-    song->SetClip(Load("music/Quiz1Song"));
+    const bool decodeAsItPlays = state.range(0) == 1;
+    const auto songClip = Load("music/Quiz1Song");
+    if (!decodeAsItPlays) songClip->DecodeTo(songClip->frames());
+    song->SetClip(songClip);
     song->SetLoop(true);
     song->Play();
     AudioPlayer* voice = mixer.Add();
@@ -55,9 +61,59 @@ void BM_MixOneDeviceBuffer(benchmark::State& state)
     for (auto _ : state) {
         mixer.Mix(out.data(), kFrames);
         benchmark::DoNotOptimize(out.data());
+        // Once the song is decoded whole it is started afresh, so that every buffer timed
+        // decodes its share of it, as where songs are not decoded ahead (headless runs).
+        if (decodeAsItPlays && songClip->decodedFrames() == songClip->frames()) {
+            state.PauseTiming();
+            song->Stop();
+            songClip->Release();
+            song->Play();
+            state.ResumeTiming();
+        }
     }
 }
-BENCHMARK(BM_MixOneDeviceBuffer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixOneDeviceBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the worker pays when a screen opens: its song decoded whole (CountingSong, 16 s).
+void BM_DecodeSongAhead(benchmark::State& state)
+{
+    const auto clip = Load("music/CountingSong");
+    AheadDecoder decoder;
+    for (auto _ : state) {
+        decoder.Queue(clip);
+        while (!decoder.Idle()) std::this_thread::yield();
+        state.PauseTiming();
+        clip->Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DecodeSongAhead)->Unit(benchmark::kMillisecond);
+
+// A still screen: the sound registry's players and the songs' (140, as a screen holds), all
+// quiet but the screen's song, already decoded (range 1), or nothing at all (music off, range 0).
+void BM_MixStillScreen(benchmark::State& state)
+{
+    constexpr int kFrames = 512;
+    constexpr int kPlayers = 140;
+    std::vector<float> out(kFrames * kMixChannels);
+    Mixer mixer;
+    const auto quiet = Load("effect/Click");
+    for (int i = 0; i < kPlayers; ++i) mixer.Add()->SetClip(quiet);
+    if (state.range(0) == 1) {
+        AudioPlayer* song = mixer.Add();
+        song->SetBus(AudioPlayer::Bus::Music);
+        const auto clip = Load("music/CountingSong");
+        clip->DecodeTo(clip->frames());
+        song->SetClip(clip);
+        song->SetLoop(true);
+        song->Play();
+    }
+    for (auto _ : state) {
+        mixer.Mix(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixStillScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tt

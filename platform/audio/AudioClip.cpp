@@ -180,10 +180,10 @@ std::vector<float> DecodeStereo(const Bytes& bytes, const ByteRange& data, const
 }
 
 // 16-bit samples as stereo, without a round trip through floats.
-std::vector<std::int16_t> CopyPcm16(const Bytes& bytes, const ByteRange& data, const WavFormat& format)
+ClipSamples CopyPcm16(const Bytes& bytes, const ByteRange& data, const WavFormat& format)
 {
     const std::size_t frames = data.size / static_cast<std::size_t>(format.blockAlign);
-    std::vector<std::int16_t> out(frames * kMixChannels);
+    ClipSamples out(frames * kMixChannels);
     const std::uint8_t* p = bytes.data() + data.offset;
     for (std::size_t i = 0; i < frames; ++i, p += format.blockAlign) {
         const auto left = static_cast<std::int16_t>(ReadU16(p));
@@ -261,7 +261,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> interleavedStereo)
 {
     const std::size_t count = interleavedStereo.size() - interleavedStereo.size() % kMixChannels;
-    std::vector<std::int16_t> samples(count);
+    ClipSamples samples(count);
     for (std::size_t i = 0; i < count; ++i) {
         // A float file may hold NaN, which no integer can take: it plays as silence.
         const float sample = std::isnan(interleavedStereo[i]) ? 0.0f : interleavedStereo[i];
@@ -269,6 +269,37 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::vector<float> inter
         samples[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
     }
     return std::shared_ptr<const AudioClip>(new AudioClip(std::move(samples)));
+}
+
+void AudioClip::Reserve() const
+{
+    samples_.reserve(static_cast<std::size_t>(frames_ * channels_));
+    base_ = samples_.data();
+}
+
+bool AudioClip::DecodeSome(std::int64_t frames, std::uint64_t since) const
+{
+    if (!stream_) return false;
+    std::lock_guard<std::mutex> lock(decoding_);
+    if (releases() != since) return false;
+    const std::int64_t have = static_cast<std::int64_t>(samples_.size()) / channels_;
+    if (have >= frames_) return false;
+    stream_->DecodeTo(samples_, std::min(frames_, have + frames));
+    const std::int64_t now = static_cast<std::int64_t>(samples_.size()) / channels_;
+    ready_.store(now, std::memory_order_release);
+    return now < frames_;
+}
+
+void AudioClip::Release() const
+{
+    if (!stream_) return;
+    std::lock_guard<std::mutex> lock(decoding_);
+    releases_.fetch_add(1, std::memory_order_acq_rel);
+    ready_.store(0, std::memory_order_release);
+    stream_->Rewind();
+    // A new reservation in place of the old one, whose memory goes back.
+    ClipSamples().swap(samples_);
+    Reserve();
 }
 
 }  // namespace tt

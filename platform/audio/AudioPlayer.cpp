@@ -1,6 +1,8 @@
 // AudioPlayer: playback state and the resampling read loop that mixes one clip into a buffer.
 #include "platform/audio/AudioPlayer.h"
 
+#include "platform/audio/Mixer.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,35 +22,66 @@ constexpr int kSincPhases = 128;
 // The pass band, as a part of the clip's own Nyquist frequency (7.2 kHz for a 16 kHz voice).
 constexpr double kSincCutoff = 0.9;
 
+// The filter's weight for a clip frame `x` frames from the read position.
+double SincWeight(double x)
+{
+    if (std::abs(x) >= kSincHalf) return 0.0;
+    const double arg = std::numbers::pi * kSincCutoff * x;
+    const double sinc = x == 0 ? 1.0 : std::sin(arg) / arg;
+    const double t = std::numbers::pi * x / kSincHalf;
+    const double blackman = 0.42 + 0.5 * std::cos(t) + 0.08 * std::cos(2 * t);
+    return sinc * blackman;
+}
+
+using Taps = std::array<float, kSincTaps>;
+
+// The taps for a read position `frac` of a frame past a clip frame: taps[k] weighs the frame
+// at (read frame + k - kSincHalf + 1).
+Taps TapsAt(double frac)
+{
+    std::array<double, kSincTaps> weights{};
+    double sum = 0;
+    for (int k = 0; k < kSincTaps; ++k) {
+        weights[static_cast<std::size_t>(k)] = SincWeight(static_cast<double>(k - kSincHalf + 1) - frac);
+        sum += weights[static_cast<std::size_t>(k)];
+    }
+    // Unity gain for a constant signal, whatever the phase.
+    Taps taps{};
+    for (std::size_t k = 0; k < taps.size(); ++k) taps[k] = static_cast<float>(weights[k] / sum);
+    return taps;
+}
+
 struct SincTable {
-    // taps[phase][k] weighs the frame at (read frame + k - kSincHalf + 1).
-    std::array<std::array<float, kSincTaps>, kSincPhases + 1> taps{};
+    std::array<Taps, kSincPhases + 1> taps{};
 
     SincTable()
     {
         for (int phase = 0; phase <= kSincPhases; ++phase) {
-            const double frac = static_cast<double>(phase) / kSincPhases;
-            std::array<double, kSincTaps> weights{};
-            double sum = 0;
-            for (int k = 0; k < kSincTaps; ++k) {
-                const double x = static_cast<double>(k - kSincHalf + 1) - frac;
-                const double arg = std::numbers::pi * kSincCutoff * x;
-                const double sinc = x == 0 ? 1.0 : std::sin(arg) / arg;
-                const double t = std::numbers::pi * x / kSincHalf;
-                const double blackman = 0.42 + 0.5 * std::cos(t) + 0.08 * std::cos(2 * t);
-                weights[static_cast<std::size_t>(k)] = std::abs(x) < kSincHalf ? sinc * blackman : 0.0;
-                sum += weights[static_cast<std::size_t>(k)];
-            }
-            // Unity gain for a constant signal, whatever the phase.
-            for (int k = 0; k < kSincTaps; ++k) {
-                taps[static_cast<std::size_t>(phase)][static_cast<std::size_t>(k)] =
-                    static_cast<float>(weights[static_cast<std::size_t>(k)] / sum);
+            taps[static_cast<std::size_t>(phase)] = TapsAt(static_cast<double>(phase) / kSincPhases);
+        }
+    }
+};
+
+// The mix rate over the rates Opus decodes at below it (24, 16, 12 and 8 kHz).
+constexpr int kMaxWholeRatio = 6;
+
+// For each whole ratio, the taps of its `ratio` positions between two frames.
+struct WholeRatioTable {
+    std::array<std::array<Taps, kMaxWholeRatio>, kMaxWholeRatio + 1> taps{};
+
+    WholeRatioTable()
+    {
+        for (int ratio = 2; ratio <= kMaxWholeRatio; ++ratio) {
+            for (int phase = 0; phase < ratio; ++phase) {
+                taps[static_cast<std::size_t>(ratio)][static_cast<std::size_t>(phase)] =
+                    TapsAt(static_cast<double>(phase) / ratio);
             }
         }
     }
 };
 
 const SincTable kSinc;
+const WholeRatioTable kWholeRatio;
 
 }  // namespace
 
@@ -75,6 +108,7 @@ void AudioPlayer::Play()
         position_ = 0.0;
     }
     state_ = State::Playing;
+    if (mixer_) mixer_->Listen(*this);
 }
 
 void AudioPlayer::Pause()
@@ -116,7 +150,13 @@ void AudioPlayer::MixInto(float* out, int frames)
     // the interpolation weighs.
     clip_->DecodeTo(static_cast<std::int64_t>(position_ + step * frames) + kSincHalf + 1);
     if (clip_->rate() != kMixRate) {
-        MixResampled(out, frames, step);
+        const int ratio = kMixRate / clip_->rate();
+        const bool whole = pitch_ == 1.0f && ratio * clip_->rate() == kMixRate && ratio <= kMaxWholeRatio;
+        if (!whole || !MixWholeRatio(out, frames, ratio)) MixResampled(out, frames, step);
+        return;
+    }
+    if (step == 1.0 && position_ == std::floor(position_)) {
+        MixUnitStep(out, frames);
         return;
     }
     for (int i = 0; i < frames; ++i) {
@@ -179,6 +219,109 @@ void AudioPlayer::MixResampled(float* out, int frames, double step)
             position_ = std::fmod(position_, length);
         }
     }
+}
+
+void AudioPlayer::MixUnitStep(float* out, int frames)
+{
+    const std::int64_t count = clip_->frames();
+    const int channels = clip_->channels();
+    auto frame = static_cast<std::int64_t>(position_);
+    for (int done = 0; done < frames;) {
+        const auto run = static_cast<int>(std::min<std::int64_t>(frames - done, count - frame));
+        const std::int16_t* in = clip_->data() + frame * channels;
+        float* to = out + static_cast<std::ptrdiff_t>(done) * 2;
+        const float gain = volume_ * (1.0f / 32768.0f);
+        if (channels == 2) {
+            for (int i = 0; i < run * 2; ++i) to[i] += gain * static_cast<float>(in[i]);
+        } else {
+            for (int i = 0; i < run; ++i) {
+                const float sample = gain * static_cast<float>(in[i]);
+                to[i * 2] += sample;
+                to[i * 2 + 1] += sample;
+            }
+        }
+        done += run;
+        frame += run;
+        if (frame >= count) {
+            if (!loop_) {
+                Stop();
+                return;
+            }
+            frame = 0;
+        }
+    }
+    position_ = static_cast<double>(frame);
+}
+
+bool AudioPlayer::MixWholeRatio(float* out, int frames, int ratio)
+{
+    auto base = static_cast<std::int64_t>(position_);
+    const double where = (position_ - static_cast<double>(base)) * ratio;
+    auto phase = static_cast<int>(std::lround(where));
+    if (std::abs(where - phase) > 1e-6) return false;
+    if (phase == ratio) {
+        phase = 0;
+        ++base;
+    }
+    const std::int64_t count = clip_->frames();
+    const bool stereo = clip_->channels() == 2;
+    const std::int16_t* samples = clip_->data();
+    const auto& table = kWholeRatio.taps[static_cast<std::size_t>(ratio)];
+    constexpr float kScale = 1.0f / 32768.0f;
+    for (int i = 0; i < frames; ++i) {
+        if (base >= count) {
+            if (!loop_) {
+                Stop();
+                return true;
+            }
+            base -= count;
+        }
+        const Taps& taps = table[static_cast<std::size_t>(phase)];
+        const std::int64_t first = base - kSincHalf + 1;
+        float left = 0.0f;
+        float right = 0.0f;
+        if (first >= 0 && first + kSincTaps <= count) {
+            // The whole window inside the clip: no frame needs a check.
+            if (stereo) {
+                const std::int16_t* in = samples + first * 2;
+                for (int k = 0; k < kSincTaps; ++k) {
+                    left += taps[static_cast<std::size_t>(k)] * static_cast<float>(in[k * 2]);
+                    right += taps[static_cast<std::size_t>(k)] * static_cast<float>(in[k * 2 + 1]);
+                }
+            } else {
+                const std::int16_t* in = samples + first;
+                for (int k = 0; k < kSincTaps; ++k) left += taps[static_cast<std::size_t>(k)] * static_cast<float>(in[k]);
+            }
+        } else {
+            for (int k = 0; k < kSincTaps; ++k) {
+                std::int64_t frame = first + k;
+                // Before the start and after the end is silence, or the other end of a loop.
+                if (frame < 0 || frame >= count) {
+                    if (!loop_) continue;
+                    frame = ((frame % count) + count) % count;
+                }
+                const float weight = taps[static_cast<std::size_t>(k)];
+                const std::int16_t* in = samples + frame * (stereo ? 2 : 1);
+                left += weight * static_cast<float>(in[0]);
+                if (stereo) right += weight * static_cast<float>(in[1]);
+            }
+        }
+        out[i * 2] += volume_ * left * kScale;
+        out[i * 2 + 1] += volume_ * (stereo ? right : left) * kScale;
+        if (++phase == ratio) {
+            phase = 0;
+            ++base;
+        }
+    }
+    if (base >= count) {
+        if (!loop_) {
+            Stop();
+            return true;
+        }
+        base -= count;
+    }
+    position_ = static_cast<double>(base) + static_cast<double>(phase) / ratio;
+    return true;
 }
 
 }  // namespace tt

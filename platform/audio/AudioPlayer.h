@@ -7,6 +7,8 @@
 
 namespace tt {
 
+class Mixer;
+
 class AudioPlayer {
 public:
     // What the player carries, for the mix: music is turned down while a voice speaks.
@@ -51,6 +53,7 @@ public:
     void MixInto(float* out, int frames);
 
 private:
+    friend class Mixer;
     enum class State { Stopped, Playing, Paused };
 
     // The clip frame after `frame` for interpolation: the first frame when looping,
@@ -58,6 +61,13 @@ private:
     void NextFrame(std::int64_t frame, float& left, float& right) const;
     // MixInto for a clip at another rate than the mix: band-limited, not straight-line.
     void MixResampled(float* out, int frames, double step);
+    // MixInto for a clip at the mix rate played at its own pitch: each frame as it is.
+    void MixUnitStep(float* out, int frames);
+    // MixResampled for a clip at a whole fraction of the mix rate (a 16 kHz voice is a third)
+    // played at its own pitch: each output frame falls on one of `ratio` fixed positions
+    // between two clip frames, each with its own exact set of taps. False when the player is
+    // not on one of those positions (after a change of pitch), and nothing was mixed.
+    bool MixWholeRatio(float* out, int frames, int ratio);
 
     std::shared_ptr<const AudioClip> clip_;
     State state_ = State::Stopped;
@@ -66,6 +76,11 @@ private:
     float pitch_ = 1.0f;
     bool loop_ = false;
     Bus bus_ = Bus::Effect;
+    // The mixer that owns the player, told when it starts so that it mixes only players that
+    // sound; and the player's place in the mixer's order of summing.
+    Mixer* mixer_ = nullptr;
+    std::uint64_t order_ = 0;
+    bool listed_ = false;
 };
 
 }  // namespace tt

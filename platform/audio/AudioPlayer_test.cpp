@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 namespace tt {
@@ -268,3 +270,59 @@ TEST(AudioPlayerAtAnotherRate, PlaysAt48kHzWithoutMirrorImages)
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+struct WholeRatioCase {
+    int rate;
+    int channels;
+    bool loop;
+};
+
+// A clip at a whole fraction of the mix rate, at its own pitch, is read on exact positions
+// between its frames; it must sound as the general path reads it (a pitch a hair off 1 takes
+// that one), from its first frame through the loop seam or the end.
+TEST(AudioPlayerAtAnotherRate, AWholeFractionOfTheMixRateReadsAsTheGeneralPath)
+{
+    for (const WholeRatioCase c : {WholeRatioCase{16000, 1, false}, WholeRatioCase{16000, 2, true},
+                                   WholeRatioCase{24000, 1, true}, WholeRatioCase{8000, 2, false},
+                                   WholeRatioCase{12000, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels" << (c.loop ? ", looping" : ""));
+        std::vector<std::int16_t> samples;
+        const int frames = c.rate / 10;
+        for (int i = 0; i < frames; ++i) {
+            for (int channel = 0; channel < c.channels; ++channel) {
+                const double hz = 300.0 * (channel + 1) + i * 2.0;
+                samples.push_back(static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / c.rate))));
+            }
+        }
+        const auto clip = AudioClip::FromPcm16(samples, c.rate, c.channels);
+        const auto mixAt = [&](float pitch) {
+            AudioPlayer player;
+            player.SetClip(clip);
+            player.SetLoop(c.loop);
+            player.SetPitch(pitch);
+            player.Play();
+            // Buffers of odd sizes, so that the read position carries over between them.
+            std::vector<float> out(2 * kMixRate / 4, 0.0f);
+            for (std::size_t done = 0; done < out.size() / 2; done += 331) {
+                player.MixInto(out.data() + 2 * done, static_cast<int>(std::min<std::size_t>(331, out.size() / 2 - done)));
+            }
+            EXPECT_EQ(player.isPlaying(), c.loop) << "pitch " << pitch;
+            return out;
+        };
+        const std::vector<float> exact = mixAt(1.0f);
+        const std::vector<float> general = mixAt(1.0f + 1e-7f);
+        ASSERT_NE(1.0f + 1e-7f, 1.0f);
+        double worst = 0;
+        for (std::size_t i = 0; i < exact.size(); ++i) worst = std::max(worst, static_cast<double>(std::fabs(exact[i] - general[i])));
+        EXPECT_LT(worst, 2e-3) << "the exact positions read other samples than the general path";
+        const double heard = std::accumulate(exact.begin(), exact.end(), 0.0, [](double sum, float v) { return sum + std::fabs(v); });
+        EXPECT_GT(heard, 0.01 * static_cast<double>(exact.size())) << "the clip was not heard";
+    }
+}
+
+}  // namespace
+}  // namespace tt
+

@@ -20,20 +20,52 @@ const float kDuckAttack = Smoothing(0.020);
 const float kDuckRelease = Smoothing(0.450);
 // The limiter turns a peak down in the sample it happens and lets go over a tenth of a second.
 const float kLimitRelease = Smoothing(0.100);
+// How near its target the duck (or the limiter, 1) counts as arrived. The smoothing in floats
+// stalls short of its target (the music stayed 0.0056 dB under full after a voice); within
+// 0.03 dB, far below hearing, it is set there, and a mix at rest takes the short way.
+constexpr float kAtRest = 1e-3f;
 
 }  // namespace
 
 AudioPlayer* Mixer::Add()
 {
     players_.push_back(std::make_unique<AudioPlayer>());
-    positions_[players_.back().get()] = players_.size() - 1;
-    return players_.back().get();
+    AudioPlayer* player = players_.back().get();
+    positions_[player] = players_.size() - 1;
+    player->mixer_ = this;
+    player->order_ = added_++;
+    return player;
+}
+
+void Mixer::SetDecodingAhead(bool on)
+{
+    if (!on) {
+        ahead_.reset();
+    } else if (!ahead_) {
+        ahead_ = std::make_unique<AheadDecoder>();
+    }
+}
+
+void Mixer::DecodeAhead(std::shared_ptr<const AudioClip> clip)
+{
+    if (ahead_) ahead_->Queue(std::move(clip));
+}
+
+void Mixer::Listen(AudioPlayer& player)
+{
+    if (player.listed_) return;
+    player.listed_ = true;
+    // Kept in the order the players were added, which is the order they are summed in.
+    const auto at = std::lower_bound(sounding_.begin(), sounding_.end(), player.order_,
+                                     [](const AudioPlayer* p, std::uint64_t order) { return p->order_ < order; });
+    sounding_.insert(at, &player);
 }
 
 void Mixer::Remove(AudioPlayer* player)
 {
     const auto found = positions_.find(player);
     if (found == positions_.end()) return;
+    if (player->listed_) std::erase(sounding_, player);
     players_[found->second].reset();
     positions_.erase(found);
     if (++holes_ * 2 <= players_.size()) return;
@@ -54,21 +86,43 @@ void Mixer::Mix(float* out, int frames)
 
 bool Mixer::VoicePlaying() const
 {
-    return std::any_of(players_.begin(), players_.end(), [](const std::unique_ptr<AudioPlayer>& p) {
-        return p && p->bus() == AudioPlayer::Bus::Voice && p->isPlaying();
+    return std::any_of(sounding_.begin(), sounding_.end(), [](const AudioPlayer* p) {
+        return p->bus() == AudioPlayer::Bus::Voice && p->isPlaying();
     });
+}
+
+void Mixer::MixQuietBlock(float* out, int frames)
+{
+    std::fill_n(out, static_cast<std::size_t>(frames) * kMixChannels, 0.0f);
+    if (duck_ == 1.0f && limit_ == 1.0f) return;
+    for (int i = 0; i < frames; ++i) {
+        duck_ += (1.0f - duck_) * kDuckRelease;
+        limit_ += (1.0f - limit_) * kLimitRelease;
+    }
+    if (1.0f - duck_ < kAtRest) duck_ = 1.0f;
+    if (1.0f - limit_ < kAtRest) limit_ = 1.0f;
 }
 
 void Mixer::MixBlock(float* out, int frames)
 {
+    if (sounding_.empty()) {
+        MixQuietBlock(out, frames);
+        return;
+    }
     const std::size_t samples = static_cast<std::size_t>(frames) * kMixChannels;
     std::fill_n(music_.begin(), samples, 0.0f);
     std::fill_n(rest_.begin(), samples, 0.0f);
     // Decided once a block (5 ms): a voice that ends inside it lets the music up from the next.
     const float duckTarget = VoicePlaying() ? kDuckGain : 1.0f;
-    for (const std::unique_ptr<AudioPlayer>& player : players_) {
-        if (player) player->MixInto(player->bus() == AudioPlayer::Bus::Music ? music_.data() : rest_.data(), frames);
+    for (AudioPlayer* player : sounding_) {
+        player->MixInto(player->bus() == AudioPlayer::Bus::Music ? music_.data() : rest_.data(), frames);
     }
+    std::erase_if(sounding_, [](AudioPlayer* player) {
+        if (player->isPlaying()) return false;
+        player->listed_ = false;
+        return true;
+    });
+    if (duck_ == duckTarget && limit_ == 1.0f && JoinUnderCeiling(out, samples)) return;
     const float duckRate = duckTarget < duck_ ? kDuckAttack : kDuckRelease;
     for (int i = 0; i < frames; ++i) {
         duck_ += (duckTarget - duck_) * duckRate;
@@ -86,6 +140,18 @@ void Mixer::MixBlock(float* out, int frames)
         out[i * 2] = std::clamp(left, -kCeiling, kCeiling);
         out[i * 2 + 1] = std::clamp(right, -kCeiling, kCeiling);
     }
+    if (std::fabs(duckTarget - duck_) < kAtRest) duck_ = duckTarget;
+    if (1.0f - limit_ < kAtRest) limit_ = 1.0f;
+}
+
+bool Mixer::JoinUnderCeiling(float* out, std::size_t samples) const
+{
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < samples; ++i) {
+        out[i] = music_[i] * duck_ + rest_[i];
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    return peak <= kCeiling;
 }
 
 }  // namespace tt

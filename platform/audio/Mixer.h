@@ -2,6 +2,7 @@
 // ducked under speech and the sum held under a ceiling.
 #pragma once
 
+#include "platform/audio/AheadDecoder.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioPlayer.h"
 
@@ -34,12 +35,27 @@ public:
     // The music's gain now: 1, or on its way to kDuckGain and back.
     float musicGain() const { return duck_; }
 
+    // With it on, DecodeAhead decodes a clip whole on a worker thread, so that the audio thread
+    // only mixes it; off (as at first), clips decode as they play, all on the mixing thread.
+    void SetDecodingAhead(bool on);
+    void DecodeAhead(std::shared_ptr<const AudioClip> clip);
+    // Null while decoding ahead is off.
+    const AheadDecoder* aheadDecoder() const { return ahead_.get(); }
+
 private:
+    friend class AudioPlayer;
     // Frames mixed per pass: the music and the rest are summed apart, then joined.
     static constexpr int kBlockFrames = 256;
 
     void MixBlock(float* out, int frames);
+    // A block with nothing playing: silence, with the duck and the limiter coming back to rest.
+    void MixQuietBlock(float* out, int frames);
+    // With the duck and the limiter at rest the join is a plain sum: writes it into `out`, and
+    // says whether it stayed under the ceiling (otherwise the limiter must have its way).
+    bool JoinUnderCeiling(float* out, std::size_t samples) const;
     bool VoicePlaying() const;
+    // Called by a player of this mixer when it starts: it is summed from the next block on.
+    void Listen(AudioPlayer& player);
 
     // In the order they were added, which is the order they are summed in; a removed player
     // leaves a hole until holes are half the list, so that removing every player of a long
@@ -47,11 +63,17 @@ private:
     std::vector<std::unique_ptr<AudioPlayer>> players_;
     std::unordered_map<const AudioPlayer*, std::size_t> positions_;
     std::size_t holes_ = 0;
+    std::uint64_t added_ = 0;
+    // The players that were started and have not been seen stopped or paused since, in the
+    // order of players_: a screen holds a hundred and more players, and only these few are
+    // visited each block. A player leaves the list in the block it is found quiet.
+    std::vector<AudioPlayer*> sounding_;
 
     std::array<float, kBlockFrames * kMixChannels> music_{};
     std::array<float, kBlockFrames * kMixChannels> rest_{};
     float duck_ = 1.0f;
     float limit_ = 1.0f;
+    std::unique_ptr<AheadDecoder> ahead_;
 };
 
 }  // namespace tt

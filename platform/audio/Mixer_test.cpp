@@ -138,6 +138,38 @@ TEST(Mixer, KeepsPlayersAtTheirAddressUntilRemoved)
     EXPECT_EQ(out, std::vector<float>(2 * 4, 0.5f));
 }
 
+// Players come and go from the mix as they start and stop: one that ended is heard again when
+// started again, in its place in the sum, and after a voice the music comes all the way back.
+TEST(Mixer, HearsAPlayerAgainAfterItEndedAndComesBackToRest)
+{
+    Mixer mixer;
+    AudioPlayer* music = AddPlaying(mixer, Constant(0.5f, 0.5f), AudioPlayer::Bus::Music);
+    AudioPlayer* voice = mixer.Add();
+    voice->SetBus(AudioPlayer::Bus::Voice);
+    voice->SetClip(Constant(0.0f, 0.0f, 480));
+    AudioPlayer* blip = mixer.Add();
+    blip->SetClip(Constant(0.25f, -0.25f, 32));
+    std::vector<float> out(2 * 4 * kMixRate);
+
+    voice->Play();
+    blip->Play();
+    mixer.Mix(out.data(), 512);
+    EXPECT_LT(mixer.musicGain(), 0.9f) << "the voice did not duck the music";
+    music->Stop();
+    mixer.Mix(out.data(), 4 * kMixRate);
+    EXPECT_EQ(out[2 * (4 * kMixRate - 1)], 0.0f) << "a stopped song still sounded";
+    EXPECT_EQ(mixer.musicGain(), 1.0f) << "the music stayed turned down with nothing playing";
+
+    blip->Play();
+    music->Play();
+    mixer.Mix(out.data(), 16);
+    EXPECT_FLOAT_EQ(out[0], 0.75f) << "a restarted player was not heard, or not at its level";
+    EXPECT_FLOAT_EQ(out[1], 0.25f);
+    mixer.Remove(blip);
+    mixer.Mix(out.data(), 64);
+    EXPECT_FLOAT_EQ(out[2 * 63], 0.5f) << "a removed player was still mixed";
+}
+
 TEST(Mixer, MixDoesNotAllocate)
 {
     Mixer mixer;

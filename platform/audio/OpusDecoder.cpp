@@ -145,6 +145,7 @@ std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& 
     // The last page's position says how many 48 kHz samples, lead-in included, are real audio.
     const int ratio = kOpusClock / rate;
     decoder->skip_ = head.preSkip / ratio;
+    decoder->leadIn_ = decoder->skip_;
     const std::int64_t end = lastGranule >= 0 ? std::min<std::int64_t>(packetFrames, lastGranule / ratio) : packetFrames;
     if (end <= decoder->skip_) return Fail(path, "no audio after the encoder's lead-in", error);
     decoder->frames_ = end - decoder->skip_;
@@ -159,7 +160,14 @@ std::shared_ptr<const AudioClip> OpusDecoder::Load(const std::filesystem::path& 
     return AudioClip::FromStream(std::move(decoder), frames, rate, head.channels);
 }
 
-void OpusDecoder::DecodeTo(std::vector<std::int16_t>& out, std::int64_t frames)
+void OpusDecoder::Rewind()
+{
+    opus_decoder_ctl(state_, OPUS_RESET_STATE);
+    next_ = 0;
+    skip_ = leadIn_;
+}
+
+void OpusDecoder::DecodeTo(ClipSamples& out, std::int64_t frames)
 {
     frames = std::min(frames, frames_);
     const auto have = [&out, this] { return static_cast<std::int64_t>(out.size()) / channels_; };

@@ -31,7 +31,8 @@ public:
     OpusDecoder(const OpusDecoder&) = delete;
     OpusDecoder& operator=(const OpusDecoder&) = delete;
 
-    void DecodeTo(std::vector<std::int16_t>& out, std::int64_t frames) override;
+    void DecodeTo(ClipSamples& out, std::int64_t frames) override;
+    void Rewind() override;
 
 private:
     struct Packet {
@@ -50,6 +51,7 @@ private:
     int channels_ = 0;
     // Frames of lead-in still to drop, and the clip's length, at the decoding rate.
     std::int64_t skip_ = 0;
+    std::int64_t leadIn_ = 0;
     std::int64_t frames_ = 0;
     // One packet's output: up to 120 ms.
     std::vector<std::int16_t> pcm_;

@@ -28,6 +28,9 @@ void AudioSource::SetSpeech(bool speech)
 void AudioSource::Play()
 {
     player_->Play();
+    // A song plays on and on while its screen shows: decoded whole at once (where the mixer
+    // decodes ahead), the audio thread has only to mix it.
+    if (role_ == Role::Song && player_->isPlaying()) mixer_.DecodeAhead(player_->clip());
     if (role_ == Role::Sound) {
         events_.Emit("sound", {{"name", name_}, {"index", index_}});
     } else {
@@ -44,6 +47,9 @@ void AudioSource::Pause()
 void AudioSource::Stop()
 {
     player_->Stop();
+    // A stopped song starts again from its beginning, most often on another visit to its
+    // screen: until then its decoded samples give their memory back.
+    if (role_ == Role::Song && player_->clip()) player_->clip()->Release();
     if (role_ == Role::Sound) {
         events_.Emit("sound.stop", {{"name", name_}, {"index", index_}});
     } else {

@@ -28,10 +28,12 @@ public:
     // A spoken line: the music is turned down while it plays. Songs are music by their role.
     void SetSpeech(bool speech);
 
-    // From the start when stopped or sounding; where it was when paused.
+    // From the start when stopped or sounding; where it was when paused. A song's clip is
+    // decoded ahead, when the mixer does that.
     void Play();
     void Pause();
-    // Back to the start; the next Play starts from the beginning.
+    // Back to the start; the next Play starts from the beginning. A song's clip forgets its
+    // decoded samples (a song's clip is its own: no other player plays it).
     void Stop();
 
     // Reports a request for a name that no player stands for.
