@@ -64,13 +64,17 @@ bool IsOpaque(SDL_Surface* surface)
 }  // namespace
 
 struct SdlCanvas::Texture {
-    SDL_Texture* texture = nullptr;
+    // Drawing in a target's pixels, pictures and labels are kept as surfaces; a texture is made
+    // from one only when the renderer has to turn it.
+    SDL_Surface* surface = nullptr;
+    mutable SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     bool opaque = false;
     ~Texture()
     {
         if (texture) SDL_DestroyTexture(texture);
+        if (surface) SDL_FreeSurface(surface);
     }
 };
 
@@ -141,8 +145,14 @@ void SdlCanvas::Clear(Color color)
     for (auto& [id, line] : lineCache_) line->used = false;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    fillPending_ = false;
     if (!clipped_) {
         SDL_RenderClear(renderer_);
+        return;
+    }
+    if (target_) {
+        fillPending_ = true;
+        pendingColor_ = SDL_MapRGB(target_->format, c.r, c.g, c.b);
         return;
     }
     // A clear ignores the clip; a fill keeps to it.
@@ -151,8 +161,40 @@ void SdlCanvas::Clear(Color color)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlCanvas::FillIfPending()
+{
+    if (!fillPending_) return;
+    fillPending_ = false;
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(target_, &clip_);
+    SDL_FillRect(target_, &clip_, pendingColor_);
+}
+
+void SdlCanvas::Blit(SDL_Surface* surface, const SDL_Rect& source, const SDL_Rect& at, std::uint8_t alpha, bool opaque)
+{
+    // What the renderer was asked to draw before lies under this.
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(target_, clipped_ ? &clip_ : nullptr);
+    // Setting what a surface already has costs nothing; a change makes SDL code it again.
+    SDL_SetSurfaceBlendMode(surface, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(surface, alpha);
+    SDL_Rect from = source;
+    SDL_Rect to = at;
+    SDL_BlitSurface(surface, &from, target_, &to);
+}
+
+SDL_Texture* SdlCanvas::TextureOf(const Texture& kept)
+{
+    if (!kept.texture && kept.surface) {
+        kept.texture = SDL_CreateTextureFromSurface(renderer_, kept.surface);
+        if (kept.texture) SDL_SetTextureBlendMode(kept.texture, SDL_BLENDMODE_BLEND);
+    }
+    return kept.texture;
+}
+
 void SdlCanvas::SetClip(const DrawRect* rect)
 {
+    FillIfPending();
     clipped_ = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -163,15 +205,20 @@ void SdlCanvas::SetClip(const DrawRect* rect)
     const int y0 = static_cast<int>(std::floor(p.y));
     const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(p.x + p.w)) - x0, static_cast<int>(std::ceil(p.y + p.h)) - y0};
     SDL_RenderSetClipRect(renderer_, &r);
+    if (target_) {
+        const SDL_Rect whole{0, 0, target_->w, target_->h};
+        if (!SDL_IntersectRect(&r, &whole, &clip_)) clip_ = {0, 0, 0, 0};
+    }
 }
 
-void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format)
+void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target)
 {
     inPixels_ = true;
     scale_ = scale;
     offsetX_ = offsetX;
     offsetY_ = offsetY;
-    format_ = format;
+    target_ = target;
+    format_ = target->format->format;
     sizedCache_.clear();
     sizedBytes_ = 0;
     textCache_.clear();
@@ -186,6 +233,29 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
     const double radians = degrees * 3.14159265358979 / 180;
     const int w = static_cast<int>(std::ceil(std::abs(width * std::cos(radians)) + std::abs(height * std::sin(radians))));
     const int h = static_cast<int>(std::ceil(std::abs(width * std::sin(radians)) + std::abs(height * std::cos(radians))));
+    const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
+    if (target_) {
+        // Turned once by a software renderer of its own into a clear surface, copied, not
+        // blended, so that the edges keep their own colour and transparency.
+        SDL_Surface* turned = upright->surface ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Renderer* turner = turned ? SDL_CreateSoftwareRenderer(turned) : nullptr;
+        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, upright->surface) : nullptr;
+        if (source) {
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyEx(turner, source, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
+            SDL_RenderFlush(turner);
+            SDL_SetSurfaceBlendMode(turned, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceRLE(turned, 1);
+            texture->surface = turned;
+            texture->width = w;
+            texture->height = h;
+            turned = nullptr;
+        }
+        if (source) SDL_DestroyTexture(source);
+        if (turner) SDL_DestroyRenderer(turner);
+        if (turned) SDL_FreeSurface(turned);
+        return Keep(key, std::move(texture));
+    }
     SDL_Texture* turned = upright->texture ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
     if (turned) {
         SDL_Rect clip;
@@ -197,7 +267,6 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         // Copied, not blended, so that the edges keep their own colour and transparency.
         SDL_SetTextureBlendMode(upright->texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(upright->texture, 255);
-        const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
         SDL_RenderCopyEx(renderer_, upright->texture, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
@@ -227,9 +296,16 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
         if (sized) {
             SDL_Rect whole{0, 0, width, height};
             SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
-            texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             texture->width = width;
             texture->height = height;
+            if (target_) {
+                // Opaque pictures are copied as they are; the others keep only their visible runs.
+                SDL_SetSurfaceBlendMode(sized, source.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (!source.opaque) SDL_SetSurfaceRLE(sized, 1);
+                texture->surface = sized;
+                return Keep(key, std::move(texture));
+            }
+            texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             SDL_FreeSurface(sized);
         }
     }
@@ -344,10 +420,26 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
         if (w <= 0 || h <= 0 || fill <= 0) return;
         const int turn = static_cast<int>(std::lround(degrees)) % 360;
         const Texture* sized = turn == 0 ? PictureAt(name, w, h) : TurnedPictureAt(name, w, h, turn);
-        if (!sized->texture) return;
         x += (w - sized->width) / 2;
         y += (h - sized->height) / 2;
         const Uint8 alpha = Channel(opacity);
+        if (target_) {
+            if (!sized->surface) {
+                FillIfPending();
+                return;
+            }
+            const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
+            const SDL_Rect source{0, 0, shownW, sized->height};
+            const SDL_Rect target{x, y, shownW, sized->height};
+            // An opaque picture over the whole clip hides the fill under it: it is not made.
+            const bool hidesFill = sized->opaque && alpha == 255 && shownW == sized->width && x <= clip_.x &&
+                                   y <= clip_.y && x + shownW >= clip_.x + clip_.w && y + sized->height >= clip_.y + clip_.h;
+            if (hidesFill) fillPending_ = false;
+            FillIfPending();
+            Blit(sized->surface, source, target, alpha, sized->opaque);
+            return;
+        }
+        if (!sized->texture) return;
         SDL_SetTextureBlendMode(sized->texture, sized->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(sized->texture, alpha);
         const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
@@ -407,10 +499,16 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
         // Laid out at the design size, so the lines are the same at any window size; drawn at the shown size.
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(drawn, joined.c_str(), ToSdl(style.color), 0);
         if (surface) {
-            texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
             texture->width = surface->w;
             texture->height = surface->h;
-            SDL_FreeSurface(surface);
+            if (target_) {
+                SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceRLE(surface, 1);
+                texture->surface = surface;
+            } else {
+                texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                SDL_FreeSurface(surface);
+            }
         }
     }
     return textCache_.emplace(std::move(key), std::move(texture)).first->second.get();
@@ -421,10 +519,20 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
 {
     // Drawn in pixels, the label is laid out at its design size (the same lines as headless) and
     // rendered at the size it is shown, so that it stays sharp.
+    FillIfPending();
     const Texture* label = Text(text, style, static_cast<int>(std::lround(rect.w)), inPixels_ ? scale_ : 1);
-    if (!label->texture) return;
-    SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
     const SDL_FRect box = ToPixels(rect);
+    if (target_ && degrees == 0 && label->surface) {
+        float x = box.x + (box.w - static_cast<float>(label->width)) / 2;
+        if (style.align == TextAlign::Left) x = box.x;
+        if (style.align == TextAlign::Right) x = box.x + box.w - static_cast<float>(label->width);
+        const SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(box.y + (box.h - static_cast<float>(label->height)) / 2)),
+                          label->width, label->height};
+        Blit(label->surface, {0, 0, label->width, label->height}, at, Channel(opacity), false);
+        return;
+    }
+    if (!TextureOf(*label)) return;
+    SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
     const float w = static_cast<float>(label->width);
     const float h = static_cast<float>(label->height);
     float x = box.x + (box.w - w) / 2;
@@ -471,6 +579,7 @@ void SdlCanvas::DrawTriangles(const Triangles& triangles)
 
 void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)
 {
+    FillIfPending();
     Triangles triangles;
     ToTriangles(TessellateLine(points, {width, start, end, true, true}), triangles.vertices, triangles.indices,
                 triangles.opaque);
@@ -504,11 +613,16 @@ const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
     return cached->triangles;
 }
 
-void SdlCanvas::DrawPolyline(const Polyline& line) { DrawTriangles(TrianglesOf(line)); }
+void SdlCanvas::DrawPolyline(const Polyline& line)
+{
+    FillIfPending();
+    DrawTriangles(TrianglesOf(line));
+}
 
 void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
 {
     if (lines.empty()) return;
+    FillIfPending();
     // The newest line is the one a finger may still be drawing: it goes onto the layer only once
     // a newer one comes. It may already be there, when the newest was undone.
     const std::size_t older = lines.size() - 1;
@@ -587,6 +701,7 @@ namespace tt {
 
 void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
 {
+    FillIfPending();
     // The layer is in the target's own pixels, drawn at the placement it was made for.
     int w = 0;
     int h = 0;
@@ -683,6 +798,7 @@ void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mes
 void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
 {
     if (triangles.empty()) return;
+    FillIfPending();
     const float scale = inPixels_ ? scale_ : 1;
     const float offsetX = inPixels_ ? offsetX_ : 0;
     const float offsetY = inPixels_ ? offsetY_ : 0;

@@ -108,7 +108,7 @@ struct SdlWindow::Impl {
         if (onSurface) {
             // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
             const Letterbox fit = Fit();
-            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window)->format->format);
+            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window));
         } else {
             // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
             SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
@@ -139,6 +139,7 @@ struct SdlWindow::Impl {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             next.ReplayOnto(*canvas, nullptr);
+            SDL_RenderFlush(renderer);
             if (onSurface) {
                 SDL_UpdateWindowSurface(window);
             } else {
@@ -152,6 +153,7 @@ struct SdlWindow::Impl {
                 pixels.push_back(ToWindowPixels(part));
             }
             canvas->SetClip(nullptr);
+            SDL_RenderFlush(renderer);
             SDL_UpdateWindowSurfaceRects(window, pixels.data(), static_cast<int>(pixels.size()));
         }
         drawWhole = false;
