@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tt {
 
@@ -178,6 +179,24 @@ void SdlCanvas::Blit(SDL_Surface* surface, const SDL_Rect& source, const SDL_Rec
     // Setting what a surface already has costs nothing; a change makes SDL code it again.
     SDL_SetSurfaceBlendMode(surface, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(surface, alpha);
+    if (opaque && alpha == 255 && surface->format->format == target_->format->format && !SDL_MUSTLOCK(surface) &&
+        !SDL_MUSTLOCK(target_)) {
+        // An opaque copy row by row: SDL's own copy moves 8 bytes at a time, the C library's
+        // copy many times that, and a screen's background is copied under every moving picture.
+        SDL_Rect to{at.x, at.y, source.w, source.h};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&to, &target_->clip_rect, &shown)) return;
+        const int bytes = surface->format->BytesPerPixel;
+        const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                           static_cast<std::ptrdiff_t>(source.y + shown.y - at.y) * surface->pitch + (source.x + shown.x - at.x) * bytes;
+        auto* into = static_cast<Uint8*>(target_->pixels) + static_cast<std::ptrdiff_t>(shown.y) * target_->pitch + shown.x * bytes;
+        for (int row = 0; row < shown.h; ++row) {
+            std::memcpy(into, from, static_cast<std::size_t>(shown.w) * bytes);
+            from += surface->pitch;
+            into += target_->pitch;
+        }
+        return;
+    }
     SDL_Rect from = source;
     SDL_Rect to = at;
     SDL_BlitSurface(surface, &from, target_, &to);
