@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/render/PixelPlacement.h"
 #include "platform/sdl/PngDecoder.h"
 
 #include "platform/render/TextLayout.h"
@@ -431,13 +432,13 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
     if (inPixels_) {
         // Whole pixels, so that the copy needs no scaling at all; a turned picture is turned once
         // per whole degree and kept, as the floating clips only sway by a few degrees.
-        const SDL_FRect p = ToPixels(rect);
-        int x = static_cast<int>(std::lround(p.x));
-        int y = static_cast<int>(std::lround(p.y));
-        const int w = static_cast<int>(std::lround(p.x + p.w)) - x;
-        const int h = static_cast<int>(std::lround(p.y + p.h)) - y;
+        const PixelBox box = InWholePixels(rect, {scale_, offsetX_, offsetY_});
+        int x = box.x;
+        int y = box.y;
+        const int w = box.w;
+        const int h = box.h;
         if (w <= 0 || h <= 0 || fill <= 0) return;
-        const int turn = static_cast<int>(std::lround(degrees)) % 360;
+        const int turn = WholeDegrees(degrees);
         const Texture* sized = turn == 0 ? PictureAt(name, w, h) : TurnedPictureAt(name, w, h, turn);
         x += (w - sized->width) / 2;
         y += (h - sized->height) / 2;

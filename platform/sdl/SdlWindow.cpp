@@ -109,6 +109,8 @@ struct SdlWindow::Impl {
             // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
             const Letterbox fit = Fit();
             canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window));
+            shown.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
+            next.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
         } else {
             // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
             SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
