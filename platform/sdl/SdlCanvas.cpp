@@ -32,6 +32,10 @@ constexpr std::size_t kMaxSizedBytes = std::size_t{24} << 20;
 // A picture kept at a size this close to the one asked for is used as it is: while a clip grows
 // or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
 constexpr float kNearEnough = 0.015f;
+// A picture decoded from its file is kept, to make its other sizes from, only up to this size:
+// the small ones are the ones that grow, shrink and turn; a background or a veil is shown at one
+// size, and is read again in the rare case that it is wanted at another.
+constexpr std::size_t kMostKeptSourceBytes = std::size_t{1} << 20;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
@@ -318,10 +322,14 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
             SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
             texture->width = width;
             texture->height = height;
+            if (static_cast<std::size_t>(source.surface->pitch) * static_cast<std::size_t>(source.surface->h) > kMostKeptSourceBytes) {
+                SDL_FreeSurface(source.surface);
+                sources_.erase(name);
+            }
             if (target_) {
                 // Opaque pictures are copied as they are; the others keep only their visible runs.
-                SDL_SetSurfaceBlendMode(sized, source.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                if (!source.opaque) SDL_SetSurfaceRLE(sized, 1);
+                SDL_SetSurfaceBlendMode(sized, texture->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (!texture->opaque) SDL_SetSurfaceRLE(sized, 1);
                 texture->surface = sized;
                 return Keep(key, std::move(texture));
             }

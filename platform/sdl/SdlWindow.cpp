@@ -15,6 +15,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,6 +39,9 @@ constexpr double kLongestIdleWait = 0.25;
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
 constexpr double kAnimationFramePeriod = 1.0 / 15;
+#ifdef __GLIBC__
+constexpr int kOwnMemoryFrom = 128 * 1024;
+#endif
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
@@ -126,6 +133,10 @@ struct SdlWindow::Impl {
             // The last screen's pictures go; the new screen's are made as it first shows them.
             drawnScene = engine.sceneName();
             canvas->ForgetPictures();
+            // What the last screen's pictures held goes back to the system at once.
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
             drawWhole = true;
         }
         next.Reset();
@@ -231,6 +242,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     impl->pictures = config.pictures;
     impl->font = config.font;
     impl->onSurface = DrawWithoutGpu();
+    // Pictures are large blocks that come and go with screens: a fixed threshold keeps every one
+    // of them in memory of its own, given back to the system when the picture goes, where the C
+    // library's own rising threshold would move them into its heap, which seldom shrinks.
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kOwnMemoryFrom);
+#endif
     // Keeps OpenGL out of the process when drawing on the window's surface.
     if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     IMG_Init(IMG_INIT_PNG);
