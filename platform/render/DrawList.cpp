@@ -206,6 +206,15 @@ void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mesh
     commands_.push_back(std::move(c));
 }
 
+std::vector<std::string> DrawList::PictureNames() const
+{
+    std::vector<std::string> names;
+    for (const Command& c : commands_) {
+        if (c.kind == Kind::Picture && std::find(names.begin(), names.end(), c.name) == names.end()) names.push_back(c.name);
+    }
+    return names;
+}
+
 void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 {
     for (const Command& c : commands_) {

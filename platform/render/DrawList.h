@@ -31,6 +31,8 @@ public:
     void ComparePicturesInPixels(const PixelPlacement& placement) { pixels_ = placement; }
 
     void Reset() { commands_.clear(); }
+    // The pictures the list draws, each once, in the order first drawn.
+    std::vector<std::string> PictureNames() const;
     std::size_t size() const { return commands_.size(); }
 
     // Draws every command that reaches into `clip` (every command when `clip` is null).

@@ -14,9 +14,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace tt {
 
@@ -36,6 +39,8 @@ constexpr float kNearEnough = 0.015f;
 // the small ones are the ones that grow, shrink and turn; a background or a veil is shown at one
 // size, and is read again in the rare case that it is wanted at another.
 constexpr std::size_t kMostKeptSourceBytes = std::size_t{1} << 20;
+// Threads, this one included, that decode a new screen's pictures side by side.
+constexpr std::size_t kDecodeThreads = 3;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
@@ -51,6 +56,18 @@ std::uint32_t Packed(Color c)
 bool IsOpaque(SDL_Surface* surface)
 {
     if (!surface->format->Amask) return true;
+    if (surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface)) {
+        // Read where the pixels are, without a converted copy.
+        const Uint32 alpha = surface->format->Amask;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                if ((row[x] & alpha) != alpha) return false;
+            }
+        }
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     bool opaque = true;
@@ -65,6 +82,28 @@ bool IsOpaque(SDL_Surface* surface)
     }
     SDL_FreeSurface(rgba);
     return opaque;
+}
+
+// A picture as decoded from its file for drawing: opaque ones in `format` (when set), the
+// others with their transparency.
+struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string error;
+};
+
+Decoded DecodePicture(const std::string& file, Uint32 format)
+{
+    Decoded decoded;
+    // Read and size-checked before decoding, as every picture is.
+    if (SDL_Surface* loaded = LoadPng(file, &decoded.error)) {
+        decoded.opaque = IsOpaque(loaded);
+        // Opaque pictures in the target's own format copy without any conversion.
+        decoded.surface = SDL_ConvertSurfaceFormat(loaded, decoded.opaque && format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
+        if (decoded.surface) SDL_SetSurfaceBlendMode(decoded.surface, SDL_BLENDMODE_NONE);
+        SDL_FreeSurface(loaded);
+    }
+    return decoded;
 }
 
 }  // namespace
@@ -345,21 +384,37 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
 {
     auto it = sources_.find(name);
     if (it != sources_.end()) return it->second;
-    Source source;
     const std::string file = (pictures_ / (name + ".png")).string();
-    // Read and size-checked before decoding, as every picture is.
-    std::string error;
-    if (SDL_Surface* loaded = LoadPng(file, &error)) {
-        source.opaque = IsOpaque(loaded);
-        // Opaque pictures in the target's own format copy without any conversion.
-        const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-        source.surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
-        if (source.surface) SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
-        SDL_FreeSurface(loaded);
-    } else {
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
+    const Decoded decoded = DecodePicture(file, format_);
+    if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), decoded.error.c_str());
+    return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
+}
+
+void SdlCanvas::Preload(const std::vector<std::string>& names)
+{
+    std::vector<std::string> wanted;
+    for (const std::string& name : names) {
+        if (!sources_.count(name) && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
     }
-    return sources_.emplace(name, source).first->second;
+    std::vector<Decoded> decoded(wanted.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture((pictures_ / (wanted[i] + ".png")).string(), format_);
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    try {
+        for (std::size_t t = 1; t < kDecodeThreads && t < wanted.size(); ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread decodes the rest.
+    }
+#endif
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    // A picture that did not decode is left to be read when drawn, which reports why.
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (decoded[i].surface) sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+    }
 }
 
 void SdlCanvas::ForgetPictures()

@@ -46,6 +46,9 @@ public:
     // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
     // that their clear parts cost nothing and only their edges are blended.
     void DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target);
+    // Decodes the pictures of `names` that are not decoded yet, side by side: a new screen's first
+    // frame, which shows them all, then only sizes them.
+    void Preload(const std::vector<std::string>& names);
     // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
     void ForgetPictures();
 

@@ -129,7 +129,8 @@ struct SdlWindow::Impl {
     // Draws what changed since the last frame, and shows it.
     void Draw(const Engine& engine)
     {
-        if (engine.sceneName() != drawnScene) {
+        const bool newScreen = engine.sceneName() != drawnScene;
+        if (newScreen) {
             // The last screen's pictures go; the new screen's are made as it first shows them.
             drawnScene = engine.sceneName();
             canvas->ForgetPictures();
@@ -141,6 +142,8 @@ struct SdlWindow::Impl {
         }
         next.Reset();
         DrawScene(engine, next);
+        // The new screen's pictures are decoded side by side before its first frame is drawn.
+        if (newScreen && onSurface) canvas->Preload(next.PictureNames());
         const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
         std::vector<DrawRect> changed;
         if (!drawWhole) {
