@@ -3,6 +3,7 @@
 
 #include "app/AnalyticsStartup.h"
 #include "app/AudioManager.h"
+#include "app/DrawingsPage.h"
 #include "app/LongClickButton.h"
 #include "app/LongClickOnce.h"
 #include "app/MainMenuUIMngr.h"
@@ -28,6 +29,7 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<LongClickOnce>();
     registry.Add<SafeAreaPanel>();
     registry.Add<ProgressPage>();
+    registry.Add<DrawingsPage>();
     registry.Add<MouseUIClickThrough>();
 }
 

@@ -17,11 +17,22 @@ const ClassInfo& SafeAreaPanel::Table()
     return table;
 }
 
-void SafeAreaPanel::OnCreate() { RefreshPanel(); }
+void SafeAreaPanel::OnCreate()
+{
+    authoredSize = gameObject().size;
+    authoredPosition = gameObject().localPosition;
+    RefreshPanel();
+}
+
+void SafeAreaPanel::OnFrame()
+{
+    if (!(engine().services().display == fittedTo)) RefreshPanel();
+}
 
 void SafeAreaPanel::RefreshPanel()
 {
     const Display& display = engine().services().display;
+    fittedTo = display;
     if (display.width <= 0 || display.height <= 0) return;
     const PixelRect& safe = display.safeArea;
     anchorMinX = static_cast<float>(safe.x) / static_cast<float>(display.width);
@@ -34,11 +45,12 @@ void SafeAreaPanel::RefreshPanel()
     const GameObject* parent = panel.parent();
     if (!parent || !parent->hasRect || !panel.hasRect) return;
     const Vec2 full = parent->size;
-    const Vec2 margins{full.x - panel.size.x, full.y - panel.size.y};
+    const Vec2 margins{full.x - authoredSize.x, full.y - authoredSize.y};
     panel.size = {(anchorMaxX - anchorMinX) * full.x - margins.x, (anchorMaxY - anchorMinY) * full.y - margins.y};
     // Fractions count up from the bottom; design pixels count down from the top.
     const float centreX = (anchorMinX + anchorMaxX) / 2 - 0.5f;
     const float centreY = 0.5f - (anchorMinY + anchorMaxY) / 2;
+    panel.localPosition = authoredPosition;
     panel.localPosition.x += centreX * full.x;
     panel.localPosition.y += centreY * full.y;
 }

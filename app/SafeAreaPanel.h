@@ -1,8 +1,10 @@
-// A panel fitted once to the part of the display that no notch or rounded corner hides.
+// A panel fitted to the part of the display that no notch or rounded corner hides, and fitted
+// again whenever that part changes (a turned device, a resized page).
 #pragma once
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Vec.h"
+#include "platform/services/Display.h"
 
 namespace tt {
 
@@ -11,6 +13,7 @@ public:
     static const ClassInfo& Table();
 
     void OnCreate() override;
+    void OnFrame() override;
 
     // The anchors as fractions of the parent, origin bottom-left, as the display reports them.
     float anchorMinX = 0;
@@ -20,6 +23,12 @@ public:
 
 private:
     void RefreshPanel();
+
+    // The panel's rectangle as the screen file made it, which every fitting starts from.
+    Vec2 authoredSize;
+    Vec3 authoredPosition;
+    // The display the panel was last fitted to.
+    Display fittedTo;
 };
 
 }  // namespace tt

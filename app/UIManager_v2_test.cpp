@@ -196,5 +196,40 @@ TEST_F(ShellTest, TheSafeAreaPanelFitsANotchedDisplay)
     EXPECT_FLOAT_EQ(app->engine().Find("Panel")->size.x, 1920.0f * 2160 / 2400);
 }
 
+// A device turned over moves its notch to the other side; a page resized changes the whole display.
+// Each fitting starts from the panel as authored, so no turn leaves it shifted or shrunk.
+TEST_F(ShellTest, TheSafeAreaPanelFollowsTheDisplayAsItTurnsAndResizes)
+{
+    Display notchLeft;
+    notchLeft.width = 2400;
+    notchLeft.height = 1080;
+    notchLeft.safeArea = {120, 0, 2160, 1080};
+    Launch("Quiz1", notchLeft);
+    struct Case {
+        const char* what;
+        Display display;
+        float width;    // the panel's, in design pixels
+        float height;
+        float centreX;  // its centre, relative to its parent's
+        float centreY;
+    };
+    const Case cases[] = {
+        {"as launched", {2400, 1080, {120, 0, 2160, 1080}}, 1920.0f * 2160 / 2400, 1080, 0, 0},
+        {"the notch on the left only", {2400, 1080, {120, 0, 2280, 1080}}, 1920.0f * 2280 / 2400, 1080, 48, 0},
+        {"turned over: the notch on the right", {2400, 1080, {0, 0, 2280, 1080}}, 1920.0f * 2280 / 2400, 1080, -48, 0},
+        {"a bar at the bottom", {1280, 600, {0, 60, 1280, 540}}, 1920, 1080.0f * 540 / 600, 0, -1080.0f * 30 / 600},
+        {"the whole display again", {1280, 600, {0, 0, 1280, 600}}, 1920, 1080, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app->engine().services().display = c.display;
+        app->RunFor(1.0 / 60);
+        const GameObject& panel = *app->engine().Find("Panel");
+        EXPECT_FLOAT_EQ(panel.size.x, c.width) << c.what;
+        EXPECT_FLOAT_EQ(panel.size.y, c.height) << c.what;
+        EXPECT_NEAR(panel.localPosition.x, c.centreX, 1e-3) << c.what;
+        EXPECT_NEAR(panel.localPosition.y, c.centreY, 1e-3) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tt

@@ -15,10 +15,14 @@
 #include "platform/headless/TraceWriter.h"
 #include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/ContentFolder.h"
+#include "platform/services/DrawingFolderChoice.h"
+#include "platform/services/FolderDrawingAlbum.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/Log.h"
+#include "platform/services/NoDrawingAlbum.h"
+#include "platform/services/PictureShelf.h"
 #include "platform/services/Random.h"
 #include "platform/services/ProcessLinkOpener.h"
 #include "platform/services/RecordingLinkOpener.h"
@@ -29,9 +33,11 @@
 #include "platform/services/VirtualClock.h"
 #include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
+#include "platform/sdl/SdlDrawingPainter.h"
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/FlushedPreferenceStore.h"
+#include "platform/web/PageDriver.h"
 #include "platform/web/WebLinkOpener.h"
 #include "platform/web/WebLoop.h"
 #endif
@@ -113,6 +119,24 @@ tt::FileRoles RunFiles(const tt::Options& options, const std::filesystem::path& 
     return files;
 }
 
+#ifndef __EMSCRIPTEN__
+// Where the child's drawings go: the flag's folder; headless, one beside the --prefs file and none
+// without it (a run must not write into the user's own pictures); in the window, the user's pictures.
+std::filesystem::path DrawingsFolder(const tt::Options& options)
+{
+    if (!options.drawings.empty()) return options.drawings;
+    if (options.headless) return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
+    return tt::ChooseDrawingFolder(tt::ProcessEnvironment());
+}
+#endif
+
+// Lets the drawings' worker finish, and its last report reach the trace, while the engine that
+// stamps the trace's times is still there.
+struct FinishDrawings {
+    std::unique_ptr<tt::DrawingAlbum>& album;
+    ~FinishDrawings() { album.reset(); }
+};
+
 // `checked` waits for the content check and says why the run cannot start (0 when it can).
 int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content,
         const std::function<int()>& checked)
@@ -169,10 +193,12 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
 
     tt::Log log(std::cerr, events);
     tt::Mixer mixer;
+    // The drawings' small pictures, made on the album's worker and drawn by name.
+    tt::PictureShelf shelf;
     std::unique_ptr<tt::SdlWindow> window;
     if (!options.headless) {
         std::string error;
-        window = tt::SdlWindow::Open({options.fullscreen, content.root() / "pictures", TT_FONT_FILE}, mixer, log, &error);
+        window = tt::SdlWindow::Open({options.fullscreen, content.root() / "pictures", TT_FONT_FILE, &shelf}, mixer, log, &error);
         if (!window) {
             std::cerr << "tumbletally: " << error << "\n"
                       << "tumbletally: with no display, run it headless: tumbletally --headless (see --help)\n";
@@ -210,9 +236,29 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::LocalAnalyticsService analytics(events, false);
     // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
+#ifndef __EMSCRIPTEN__
+    // Before the album that uses it, so that it outlasts the album's worker.
+    tt::SdlDrawingPainter painter(content.root() / "pictures");
+#endif
+    std::unique_ptr<tt::DrawingAlbum> drawings;
+#ifdef __EMSCRIPTEN__
+    // The browser has no folder of pictures to keep them in.
+    drawings = std::make_unique<tt::NoDrawingAlbum>();
+#else
+    const std::filesystem::path drawingsFolder = DrawingsFolder(options);
+    // Headless, each frame waits for the worker, so a run reports the same at the same frames.
+    if (drawingsFolder.empty()) {
+        drawings = std::make_unique<tt::NoDrawingAlbum>();
+    } else {
+        drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless);
+    }
+#endif
     tt::Engine engine(
-        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress}, content);
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress,
+                     *drawings},
+        content);
     running = &engine;
+    const FinishDrawings finishDrawings{drawings};
     // Labels are laid out with the font they are drawn in, headless as in the window.
     tt::FontMeasure labelFont(TT_FONT_FILE);
     tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); });
@@ -234,9 +280,13 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         return 0;
     }
 
-    tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE);
+    tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE, &shelf);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
     driver.ProtectFiles(RunFiles(options, prefsPath));
+#ifdef __EMSCRIPTEN__
+    // In the page, without a script file, the commands come from the page's own script.
+    if (options.script.empty()) tt::DriveFromPage(driver);
+#endif
     int status = 0;
     if (!driver.Run(*script, std::cout)) {
         std::cerr << "tumbletally: cannot write the answers to standard output; stopped\n";

@@ -6,12 +6,8 @@ bin=$(realpath "$1")
 content=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 run() { "$bin" --headless --content "$content" "$@"; }
 
 # Every command gets exactly one answer line; blank lines and comments get none.
@@ -104,7 +100,18 @@ exec 3>&-
 check "the answer before kill -9 is kept" grep -q '"asked":1' <<<"$("$bin" --print-progress --prefs "$work/q.sqlite3")"
 check "--print-progress creates no store" bash -c "'$bin' --print-progress --prefs '$work/none.sqlite3' | grep -q '\"20\":{\"heard\":0' && test ! -e '$work/none.sqlite3'"
 
-# A store replaced by garbage is set aside, said once, and a fresh one used.
+# A traced template left headless is kept beside the --prefs file, or in --drawings; without
+# --prefs nothing is kept anywhere, least of all in the user's own pictures folder.
+trace3='wait 5\ndrag 700,300 1200,300 0.3\ntap @TracingUIMngr.SelectNextLetter\nquit\n'
+printf "$trace3" | run --prefs "$work/d/p.sqlite3" --scene Tracing > /dev/null
+check "headless keeps the drawing beside --prefs" test "$(ls "$work/d/drawings" | grep -c '^tumbletally-[0-9]\{8\}-[0-9]\{6\}-000\.png$')" -eq 1
+printf "$trace3" | run --prefs "$work/d/p.sqlite3" --drawings "$work/elsewhere" --scene Tracing > /dev/null
+check "--drawings DIR takes it there" test "$(ls "$work/elsewhere" | wc -l)" -eq 1
+mkdir -p "$work/home"
+printf "$trace3" | HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_PICTURES_DIR="$work/home/Pictures" run --scene Tracing > /dev/null
+check "headless without --prefs keeps no drawing" test -z "$(find "$work/home" -name 'tumbletally-*.png')"
+
+
 head -c 4096 /dev/urandom > "$work/f.sqlite3"
 cp "$work/f.sqlite3" "$work/f.original"
 echo "prefs" | run --prefs "$work/f.sqlite3" > "$work/f.out" 2> "$work/f.err"

@@ -12,7 +12,11 @@
 #include "platform/render/MeasuredTextLayouter.h"
 #include "platform/sdl/FontMeasure.h"
 #include "platform/sdl/OffscreenCapture.h"
+#include "platform/sdl/SdlDrawingPainter.h"
+#include "platform/services/FolderDrawingAlbum.h"
 #include "platform/services/LinkBook.h"
+#include "platform/services/NoDrawingAlbum.h"
+#include "platform/services/PictureShelf.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
 #include "platform/services/Log.h"
@@ -53,23 +57,34 @@ struct Launch {
     // Labels are laid out with the drawing font, as in the program.
     FontMeasure font{kBenchFont};
     MeasuredTextLayouter layouter{[this](const std::string& text, int size) { return font.Width(text, size); }};
+    // Drawings go to a folder of their own, made and written by the album's worker.
+    TempDir drawingsDir;
+    PictureShelf shelf;
+    SdlDrawingPainter painter{std::filesystem::path(TT_CONTENT_DIR) / "pictures"};
+    std::unique_ptr<FolderDrawingAlbum> drawings;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<OffscreenCapture> capture;
 
-    // `welcomed`: the parents dismissed their welcome panel at an earlier launch.
-    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu")
+    NoDrawingAlbum noDrawings;
+
+    // `welcomed`: the parents dismissed their welcome panel at an earlier launch. `settleDrawings`:
+    // each frame waits for the drawings' worker, as headless runs do. `keepDrawings` false: none are kept.
+    explicit Launch(bool welcomed = true, const std::string& firstScene = "MainMenu", bool settleDrawings = true,
+                    bool keepDrawings = true)
     {
+        drawings = std::make_unique<FolderDrawingAlbum>(drawingsDir.Path(), painter, shelf, log, events, settleDrawings);
         if (welcomed) prefs->SetInt("WelcomeParents", 1);
         RegisterAllBehaviours(registry);
         content = std::make_unique<ContentLibrary>(TT_CONTENT_DIR, registry, clips);
         content->CheckAll();
         linkBook = std::make_unique<LinkBook>(content->links(), links, log);
         engine = std::make_unique<Engine>(
-            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}, *progress}, *content);
+            Services{*prefs, clock, random, log, links, *linkBook, analytics, review, mixer, events, Display{}, *progress,
+                     keepDrawings ? static_cast<DrawingAlbum&>(*drawings) : noDrawings}, *content);
         engine->SetTextLayouter(&layouter);
         engine->SetFirstSceneStarted([this] { CountLaunch(*prefs); });
         engine->Start(firstScene);
-        capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kBenchFont);
+        capture = std::make_unique<OffscreenCapture>(content->root() / "pictures", kBenchFont, &shelf);
     }
     void Draw()
     {

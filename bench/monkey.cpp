@@ -12,6 +12,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/sdl/TestDrawingAlbum.h"
 #include "platform/services/PreferenceStore.h"
 #include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
@@ -50,6 +51,7 @@ struct Figures {
     std::size_t peakPending = 0;
     double appSeconds = 0;
     int linesDrawn = 0;
+    int drawingsKept = 0;
 };
 
 class Monkey {
@@ -74,6 +76,7 @@ public:
             figures.peakPending = std::max(figures.peakPending, app_.engine().scheduler().PendingCount());
             figures.appSeconds = app_.engine().time();
             for (const auto& made : app_.events().Named("object.create")) figures.linesDrawn += made["object"] == "LineTemplate";
+            figures.drawingsKept += static_cast<int>(app_.events().Named("drawing").size());
             app_.events().events.clear();
             if (std::string broken = Check(); !broken.empty()) {
                 return "after input " + std::to_string(n + 1) + " on " + app_.engine().sceneName() + ": " + broken;
@@ -377,6 +380,8 @@ int main(int argc, char** argv)
         app.prefs().SetString(tt::prefkeys::kLastReviewTime,
                               tt::EncodeDateForm(tt::Clock::AddDays(app.clock().LocalNowTicks(), -1), app.clock()));
         app.engine().SetFirstSceneStarted([&app] { tt::CountLaunch(app.prefs()); });
+        // Drawings left on the tracing and painting screens are kept, and shown on the grown-ups' page.
+        tt::TestDrawingAlbum drawings(app, TT_CONTENT_DIR);
         if (!app.Start("MainMenu")) broken = "the menu did not open: " + app.LogText();
         tt::Monkey monkey(app, seed);
         if (broken.empty()) broken = monkey.Run(inputs, figures);
@@ -387,8 +392,9 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("inputs: %ld\nscreens visited: %zu (", figures.inputs, figures.screens.size());
     for (const std::string& screen : figures.screens) std::printf(" %s", screen.c_str());
-    std::printf(" )\napp time: %.0f s\npeak objects: %zu\npeak pending actions: %zu\nlines drawn: %d\npeak RSS: %ld MB\n",
-                figures.appSeconds, figures.peakObjects, figures.peakPending, figures.linesDrawn, usage.ru_maxrss / 1024);
+    std::printf(" )\napp time: %.0f s\npeak objects: %zu\npeak pending actions: %zu\nlines drawn: %d\ndrawings kept: %d\npeak RSS: %ld MB\n",
+                figures.appSeconds, figures.peakObjects, figures.peakPending, figures.linesDrawn, figures.drawingsKept,
+                usage.ru_maxrss / 1024);
     if (!broken.empty()) {
         std::printf("FAILED %s (seed %llu)\n", broken.c_str(), static_cast<unsigned long long>(seed));
         return 1;

@@ -23,6 +23,18 @@ struct CardChoice {
 };
 CardChoice ReadCardChoice(const std::string& input, const std::vector<std::string>& items);
 
+// Carries out a choice on a card screen through its own steps.
+template <class Cards>
+void ApplyCardChoice(Cards& cards, const CardChoice& choice)
+{
+    switch (choice.kind) {
+    case CardChoice::Kind::Card: cards.SelectLetter(choice.number); break;
+    case CardChoice::Kind::Next: cards.SelectNextLetter(); break;
+    case CardChoice::Kind::Previous: cards.SelectPreviousLetter(); break;
+    case CardChoice::Kind::None: break;
+    }
+}
+
 // Shows the start button while automatic play is off and the stop button while it runs.
 void ShowAutoPlayButtons(GameObject* autoButton, GameObject* stopAutoButton, bool playing);
 

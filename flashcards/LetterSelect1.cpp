@@ -97,13 +97,7 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
         StopAutoPlay();
         CancelInvoke("ReadLetter");
     }
-    const CardChoice choice = ReadCardChoice(inputLetter, Letters);
-    switch (choice.kind) {
-    case CardChoice::Kind::Card: SelectLetter(choice.number); break;
-    case CardChoice::Kind::Next: SelectNextLetter(); break;
-    case CardChoice::Kind::Previous: SelectPreviousLetter(); break;
-    case CardChoice::Kind::None: break;
-    }
+    ApplyCardChoice(*this, ReadCardChoice(inputLetter, Letters));
 }
 
 void LetterSelect1::ReadLetter()

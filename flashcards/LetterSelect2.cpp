@@ -106,13 +106,7 @@ void LetterSelect2::ChangeLetter(const std::string& inputLetter)
         CancelInvoke("ReadLetter");
         CancelInvoke("ReadDescription");
     }
-    const CardChoice choice = ReadCardChoice(inputLetter, Letters);
-    switch (choice.kind) {
-    case CardChoice::Kind::Card: SelectLetter(choice.number); break;
-    case CardChoice::Kind::Next: SelectNextLetter(); break;
-    case CardChoice::Kind::Previous: SelectPreviousLetter(); break;
-    case CardChoice::Kind::None: break;
-    }
+    ApplyCardChoice(*this, ReadCardChoice(inputLetter, Letters));
 }
 
 void LetterSelect2::ReadLetter()

@@ -3,6 +3,7 @@
 #include "flashcards/LetterSelect2.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/headless/ScreenBox.h"
 #include "platform/headless/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -275,19 +276,6 @@ TEST_F(PictureCardsTest, InputsOutsideTheTableChangeNoCardButStillEndAutomaticPl
 namespace tt {
 namespace {
 
-struct Box {
-    float left, top, right, bottom;
-    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
-Box BoxOf(GameObject& object)
-{
-    const Vec3 at = object.WorldPosition();
-    const float w = object.size.x * object.scale.x;
-    const float h = object.size.y * object.scale.y;
-    return {at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
-}
-
 TEST(PictureCardsScreenTest, TwentyCardButtonsBigEnoughAndApartAndThePicturesSideBySide)
 {
     BehaviourRegistry registry;
@@ -296,7 +284,7 @@ TEST(PictureCardsScreenTest, TwentyCardButtonsBigEnoughAndApartAndThePicturesSid
     TestApp app(dir ? dir : "content", registry);
     ASSERT_TRUE(app.Start("CountingWithFingers")) << app.LogText();
     Engine& engine = app.engine();
-    std::vector<std::pair<std::string, Box>> buttons;
+    std::vector<std::pair<std::string, ScreenBox>> buttons;
     for (const char* name : {"HomeButton", "MusicButton", "AutoButton", "PreviousButton", "NextButton", "CardPanel"}) {
         ASSERT_NE(engine.Find(name), nullptr) << name;
         buttons.emplace_back(name, BoxOf(*engine.Find(name)));
@@ -305,15 +293,15 @@ TEST(PictureCardsScreenTest, TwentyCardButtonsBigEnoughAndApartAndThePicturesSid
         const std::string name = "Card" + std::to_string(n);
         GameObject* card = engine.Find(name);
         ASSERT_NE(card, nullptr) << name;
-        const Box box = BoxOf(*card);
+        const ScreenBox box = BoxOf(*card);
         EXPECT_GE(box.right - box.left, 120) << name << " is too small a target";
         EXPECT_GE(box.bottom - box.top, 120) << name << " is too small a target";
         EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << name << " leaves the screen";
         for (const auto& [other, otherBox] : buttons) EXPECT_FALSE(box.Overlaps(otherBox)) << name << " covers " << other;
         buttons.emplace_back(name, box);
     }
-    const Box number = BoxOf(*engine.Find("LetterImage"));
-    const Box things = BoxOf(*engine.Find("DescriberImage1"));
+    const ScreenBox number = BoxOf(*engine.Find("LetterImage"));
+    const ScreenBox things = BoxOf(*engine.Find("DescriberImage1"));
     EXPECT_LT(number.right, things.left) << "the number and its picture side by side, apart";
 }
 

@@ -9,12 +9,8 @@ content=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 wav=${3:-$work/numbers.wav}
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 
 # The intro's cover lifts after 7 s; then music off, and the read button.
 printf 'wait 7.5\ntap MusicButton\nwait 0.5\ntap ReadButton\nwait 40\ndump ReaderMngr\nquit\n' |

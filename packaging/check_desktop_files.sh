@@ -8,12 +8,8 @@ desktop=$2
 metainfo=$3
 manual=$4
 screenshots=$(dirname "$0")/../docs/screenshots
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 for tool in desktop-file-validate appstreamcli man; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAILED: $tool is missing: TT_WITH_PACKAGE_CHECKS=1 tools/setup.sh installs it"

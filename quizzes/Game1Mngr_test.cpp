@@ -2,6 +2,7 @@
 #include "app/AllBehaviours.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/headless/ScreenBox.h"
 #include "platform/headless/TestApp.h"
 #include "quizzes/Game1Mngr.h"
 #include "quizzes/QuizTestKit.h"
@@ -423,19 +424,6 @@ TEST_F(Game1Test, BirdsTakeTurnsFromTheRightAndNoSoundComesTwiceInARow)
 namespace tt {
 namespace {
 
-struct Box {
-    float left, top, right, bottom;
-    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
-Box BoxOf(GameObject& object, float lift = 0)
-{
-    const Vec3 at = object.WorldPosition();
-    const float w = object.size.x * object.scale.x;
-    const float h = object.size.y * object.scale.y;
-    return {at.x - w / 2, at.y - h / 2 - lift, at.x + w / 2, at.y + h / 2};
-}
-
 TEST(Game1ScreenTest, TenBigBalloonsFillTheSkyApartFromEachOtherAndTheControls)
 {
     BehaviourRegistry registry;
@@ -446,11 +434,11 @@ TEST(Game1ScreenTest, TenBigBalloonsFillTheSkyApartFromEachOtherAndTheControls)
     Engine& engine = app.engine();
     // The highest a floating balloon sways above its place.
     constexpr float kSway = 45;
-    std::vector<Box> balloons;
+    std::vector<ScreenBox> balloons;
     for (int b = 1; b <= 10; ++b) {
         GameObject* balloon = engine.Find("Balloon" + std::to_string(b));
         ASSERT_NE(balloon, nullptr) << b;
-        const Box box = BoxOf(*balloon, kSway);
+        const ScreenBox box = BoxOf(*balloon, kSway);
         EXPECT_GE(box.right - box.left, 160) << "balloon " << b << " is too small a target";
         EXPECT_GE(box.bottom - box.top - kSway, 160) << "balloon " << b << " is too small a target";
         EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << "balloon " << b << " leaves the screen";

@@ -8,12 +8,8 @@ bin=$1
 content=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 
 coproc APP { "$bin" --headless --content "$content" --prefs "$work/p.sqlite3" --seed 5 --scene Game1 \
   --trace "$work/trace.jsonl" --script - 2>"$work/stderr"; }

@@ -64,7 +64,7 @@ shoot() {
     rm -f "$png"
     printf '%s\n' "${commands[@]}" |
         timeout "$timeout_seconds" "$binary" --headless --content "$content" --prefs "$work/$name.prefs.sqlite3" \
-            --seed 1 --clock 2024-01-01T09:00:00Z --scene "$scene" >"$answers" 2>"$errors"
+            --drawings "$work/$name.drawings" --seed 1 --clock 2024-01-01T09:00:00Z --scene "$scene" >"$answers" 2>"$errors"
     local status=$?
     local problems=()
     if [ $status -eq 124 ]; then
@@ -137,6 +137,8 @@ fi
 [ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
 [ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
 [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-progress:<MainMenu-progress.commands")
+[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings:<MainMenu-drawings.commands")
+[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings-none:<MainMenu-drawings-none.commands")
 here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()

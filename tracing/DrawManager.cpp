@@ -1,9 +1,13 @@
 // Painting with a trail.
 #include "tracing/DrawManager.h"
 
+#include "app/DrawingSnapshot.h"
+
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DrawingAlbum.h"
 
 namespace tt {
 
@@ -17,7 +21,8 @@ const ClassInfo& DrawManager::Table()
                                                      .Field("lineToKill", &DrawManager::lineToKill)
                                                      .Field("lineKill", &DrawManager::lineKill)
                                                      .Field("faultyLineStart", &DrawManager::faultyLineStart)
-                                                     .Action("Undo", &DrawManager::Undo);
+                                                     .Action("Undo", &DrawManager::Undo)
+                                                     .Action("KeepDrawing", &DrawManager::KeepDrawing);
     return table;
 }
 
@@ -82,6 +87,16 @@ void DrawManager::Undo()
     lineKill = found && !found->pendingDestroy ? found : nullptr;
     if (GameObject* line = lineKill) engine().Destroy(*line);
     --lineCount;
+}
+
+void DrawManager::KeepDrawing(GameObject* paper)
+{
+    // Only a copy is taken here; the picture is made away from the frame.
+    if (lineCount < 1 || !paper) return;
+    Drawing drawing = DrawingSnapshot(*paper, gameObject());
+    if (drawing.strokes.empty()) return;
+    drawing.utcTicks = engine().services().clock.UtcNowTicks();
+    engine().services().drawings.Keep(std::move(drawing));
 }
 
 std::string DrawManager::LineName(int count) { return "Line" + std::to_string(count); }

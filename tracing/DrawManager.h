@@ -28,6 +28,8 @@ public:
     void OnFrame() override;
 
     void Undo();
+    // Bound to the way home: keeps the painting, `paper` under the strokes, when there is one.
+    void KeepDrawing(GameObject* paper);
 
 private:
     void BeginTrail();

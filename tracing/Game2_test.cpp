@@ -5,6 +5,7 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/sdl/TestDrawingAlbum.h"
 #include "platform/services/PreferenceStore.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ protected:
 
     BehaviourRegistry registry;
     std::unique_ptr<TestApp> app;
+    // Goes before the app it keeps drawings for.
+    std::unique_ptr<TestDrawingAlbum> keeper;
 };
 
 TEST_F(Game2Test, TheSongIsHeardExactlyWhileTheSwitchSaysOn)
@@ -90,6 +93,34 @@ TEST_F(Game2Test, TheFingerShowsItsStrokeThenTheChildPaintsAndUndoes)
     Do("tap HomeButton");
     EXPECT_EQ(app->engine().sceneName(), "MainMenu");
     EXPECT_EQ(Songs().back(), "stop Game2Song") << "the painting song goes on at the menu";
+}
+
+TEST_F(Game2Test, LeavingWithAPaintingKeepsItWithThePaperUnderIt)
+{
+    for (const bool undone : {false, true}) {
+        keeper.reset();
+        Launch(1);
+        keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
+        app->RunFor(5.1);
+        Do("drag 700,500 1100,600 0.3");
+        if (undone) Do("tap UndoButton");
+        Do("tap HomeButton");
+        Do("frames 2");
+        const std::vector<std::string> files = keeper->Files();
+        if (undone) {
+            EXPECT_TRUE(files.empty()) << "a painting undone to nothing was kept";
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1u) << "the painting was not kept exactly once: " << app->LogText();
+        const ShelfPicture picture = keeper->Decode(keeper->folder() / files[0]);
+        const ShelfPicture paper = keeper->Decode(BuiltContent() / "pictures" / "paint_paper.png");
+        ASSERT_EQ(picture.width, 1920);
+        ASSERT_EQ(picture.height, 1080);
+        ASSERT_EQ(paper.width, 1920);
+        EXPECT_NE(TestDrawingAlbum::Rgb(picture, 900, 550), TestDrawingAlbum::Rgb(paper, 900, 550)) << "no stroke where the child painted";
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 300, 900), TestDrawingAlbum::Rgb(paper, 300, 900)) << "the paper is not under the stroke";
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 300), TestDrawingAlbum::Rgb(paper, 1000, 300)) << "paint away from the stroke";
+    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 #include "tracing/TracingUIMngr.h"
 
 #include "app/AudioManager.h"
+#include "app/DrawingSnapshot.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DrawingAlbum.h"
 #include "platform/services/ProgressStore.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
@@ -152,6 +155,7 @@ void TracingUIMngr::ClickSFX() { AudioManager::Say("Click"); }
 void TracingUIMngr::GoHome()
 {
     CountTraced();
+    KeepDrawing();
     engine().LoadScene("MainMenu");
 }
 
@@ -168,6 +172,7 @@ void TracingUIMngr::Black()
 void TracingUIMngr::UpdateTemplate()
 {
     CountTraced();
+    KeepDrawing();
     WaitForLetterChange();
     if (LineDrawer* drawer = FirstDrawer(engine())) drawer->Reset();
     ShowTemplate();
@@ -191,6 +196,19 @@ void TracingUIMngr::CountTraced()
     if (!drawer || drawer->lineCount == 0) return;
     const auto shown = std::find(Letters.begin(), Letters.end(), selectedLetter);
     if (shown != Letters.end()) engine().services().progress.Traced(static_cast<int>(shown - Letters.begin()) + 1);
+}
+
+void TracingUIMngr::KeepDrawing()
+{
+    // The same rule as the count: a template left with lines on it is kept, template under them.
+    // Only a copy is taken here; the picture is made away from the frame.
+    const LineDrawer* drawer = FirstDrawer(engine());
+    GameObject* paper = tracingTemplate;
+    if (!drawer || drawer->lineCount == 0 || !paper) return;
+    Drawing drawing = DrawingSnapshot(*paper, drawer->gameObject());
+    if (drawing.strokes.empty()) return;
+    drawing.utcTicks = engine().services().clock.UtcNowTicks();
+    engine().services().drawings.Keep(std::move(drawing));
 }
 
 }  // namespace tt

@@ -51,6 +51,7 @@ private:
     void UpdateTemplate();
     void ShowTemplate();
     void CountTraced();
+    void KeepDrawing();
 };
 
 }  // namespace tt

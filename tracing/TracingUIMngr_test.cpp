@@ -5,6 +5,9 @@
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
 #include "platform/headless/TestApp.h"
+#include "platform/sdl/TestDrawingAlbum.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DrawingFolder.h"
 #include "platform/services/ProgressStore.h"
 #include "tracing/LineDrawer.h"
 #include "tracing/TracingUIMngr.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace tt {
 namespace {
@@ -270,6 +275,114 @@ TEST_F(TracingTest, LeavingATemplateWithLinesCountsItTraced)
         EXPECT_EQ(app->events().Named("progress"), (std::vector<nlohmann::json>{{{"number", 2}, {"kind", "traced"}}}))
             << leave;
     }
+}
+
+// The same screen, its drawings kept in a folder as the program keeps them.
+class TracingDrawingsTest : public TracingTest {
+protected:
+    ~TracingDrawingsTest() override { keeper.reset(); }
+    void LaunchKeeping(const std::filesystem::path& folder = {})
+    {
+        keeper.reset();
+        LaunchPastIntro();
+        keeper = std::make_unique<TestDrawingAlbum>(*app, content.root(), folder);
+    }
+    std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> lines;
+        for (const auto& e : app->events().Named("log")) lines.push_back(e["text"]);
+        return lines;
+    }
+
+    // The test template is one red pixel, stretched over 600 x 600 from (660, 200); lines are yellow.
+    static constexpr std::uint32_t kTemplate = 0xff0000;
+    static constexpr std::uint32_t kLine = 0xffeb04;
+    std::unique_ptr<TestDrawingAlbum> keeper;
+};
+
+TEST_F(TracingDrawingsTest, ATemplateLeftWithLinesIsKeptAsOnePictureWithTheTemplateUnderTheLine)
+{
+    struct Case {
+        const char* leave;
+        bool drawn;
+    };
+    const Case cases[] = {{"tap Next", true}, {"tap Switch5", true}, {"tap Home", true}, {"tap Next", false}, {"tap Home", false}};
+    for (const Case& c : cases) {
+        const std::string leave = std::string(c.leave) + (c.drawn ? " after a line" : " with no line");
+        LaunchKeeping();
+        if (c.drawn) Do("drag 700,300 1200,300 0.2");
+        Do(c.leave);
+        Do("frames 2");
+        const std::vector<std::string> files = keeper->Files();
+        if (!c.drawn) {
+            EXPECT_TRUE(files.empty()) << leave << ": an empty template was kept";
+            EXPECT_TRUE(app->events().Named("drawing").empty()) << leave;
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1u) << leave << ": the traced template was not kept exactly once";
+        EXPECT_EQ(app->progress().Number(1)[ProgressKind::Traced], 1) << leave;
+        EXPECT_EQ(app->events().Named("drawing"), (std::vector<nlohmann::json>{{{"op", "saved"}, {"file", files[0]}}})) << leave;
+        const ShelfPicture picture = keeper->Decode(keeper->folder() / files[0]);
+        ASSERT_EQ(picture.width, 600) << leave << ": the picture is not the template's size";
+        ASSERT_EQ(picture.height, 600) << leave;
+        // The line ran along y = 300 from x = 700 to 1200: in the picture, y = 100 from 40 to 540.
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 290, 100), kLine) << leave << ": no line where the child drew";
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 530, 110), kLine) << leave << ": the line's end is missing";
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 290, 400), kTemplate) << leave << ": no template away from the line";
+        EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 10, 100), kTemplate) << leave << ": the line reaches past its start";
+    }
+}
+
+TEST_F(TracingDrawingsTest, TheHundredAndFirstDrawingTakesTheOldestOfTheAppsOwnFilesAndNothingElse)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "kept";
+    std::filesystem::create_directories(folder);
+    const std::int64_t day = 637134336000000000;  // 2020-01-01
+    for (int i = 0; i < DrawingFolder::kMostFiles; ++i) {
+        std::ofstream(folder / DrawingFolder::FileName(day + i * kTicksPerSecond, 0)) << "drawing " << i;
+    }
+    const std::vector<std::string> foreign = {"holiday.png", "tumbletally-cat.png", "tumbletally-20200101-000000-000.png.txt"};
+    for (const std::string& name : foreign) std::ofstream(folder / name) << "not the app's";
+
+    LaunchKeeping(folder);
+    Do("drag 700,300 1200,300 0.2");
+    Do("tap Next");
+    Do("frames 2");
+    ASSERT_EQ(app->events().Named("drawing").size(), 1u) << app->LogText();
+    const std::string kept = app->events().Named("drawing")[0]["file"];
+    const std::vector<std::string> files = keeper->Files();
+    std::vector<std::string> own;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(own), DrawingFolder::IsOwnName);
+    EXPECT_EQ(own.size(), std::size_t(DrawingFolder::kMostFiles));
+    EXPECT_FALSE(std::filesystem::exists(folder / DrawingFolder::FileName(day, 0))) << "the oldest drawing was kept";
+    EXPECT_TRUE(std::filesystem::exists(folder / DrawingFolder::FileName(day + kTicksPerSecond, 0))) << "more than the oldest went";
+    EXPECT_TRUE(std::filesystem::exists(folder / kept)) << "the new drawing went";
+    for (const std::string& name : foreign) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name << " was removed";
+}
+
+TEST_F(TracingDrawingsTest, AFolderThatCannotBeWrittenIsOneLogLineAndTheScreenGoesOn)
+{
+    TempDir dir;
+    std::ofstream(dir / "file") << "a file where the folder should be";
+    LaunchKeeping(dir / "file" / "drawings");
+    Do("drag 700,300 1200,300 0.2");
+    Do("tap Next");
+    Do("frames 2");
+    ASSERT_EQ(LogLines().size(), 1u) << app->LogText();
+    EXPECT_NE(LogLines()[0].find("cannot keep the drawing"), std::string::npos) << LogLines()[0];
+    EXPECT_TRUE(app->events().Named("drawing").empty());
+    // The next template comes as always, and can be traced and left again.
+    app->RunFor(1.5);
+    EXPECT_EQ(tracing().selectedLetter, "2");
+    EXPECT_EQ(Words(), std::vector<std::string>{"2"});
+    EXPECT_FALSE(CoverUp());
+    Do("drag 700,400 1200,400 0.2");
+    EXPECT_EQ(drawer().lineCount, 1) << "the child can no longer draw";
+    Do("tap Next");
+    Do("frames 2");
+    EXPECT_EQ(LogLines().size(), 2u) << "each lost drawing is one line: " << app->LogText();
+    EXPECT_EQ(app->progress().Number(2)[ProgressKind::Traced], 1);
 }
 
 }  // namespace

@@ -10,12 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=${3:-$work}
 mkdir -p "$out"
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../tools/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 
 # Keys as the board's buttons: digits by their key, "e" for enter.
 keys() {

@@ -12,6 +12,7 @@
 #include "platform/engine/SceneSource.h"
 #include "platform/engine/TextLayouter.h"
 #include "platform/engine/Trail.h"
+#include "platform/services/DrawingAlbum.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/ProgressStore.h"
 #include "platform/services/Log.h"
@@ -76,6 +77,8 @@ void Engine::Frame(double dt, const PointerInput& input)
 {
     time_ += dt;
     frameTime_ = dt;
+    // What the drawings' worker finished is told at a frame's start, on the frame's own thread.
+    services_.drawings.Deliver();
     DeliverPointer(input);
     RunStartSteps();
     RunFrameSteps();

@@ -7,6 +7,7 @@ namespace tt {
 
 class AnalyticsService;
 class Clock;
+class DrawingAlbum;
 class EventSink;
 class LinkBook;
 class LinkOpener;
@@ -33,6 +34,8 @@ struct Services {
     Display display;
     // What the child has heard, found and traced, for the grown-ups' panel.
     ProgressStore& progress;
+    // The child's drawings, kept as pictures for the grown-ups' panel.
+    DrawingAlbum& drawings;
 };
 
 }  // namespace tt

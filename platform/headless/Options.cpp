@@ -50,6 +50,7 @@ std::string UsageText()
            "                   [--prefs FILE] [--content DIR] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS[Z]]\n"
            "                   [--scene NAME] [--size WxH] [--safe-area X,Y,W,H] [--fullscreen]\n"
            "                   [--print-prefs] [--print-progress] [--help] [--version] [--review-answer CODE]\n"
+           "                   [--drawings DIR]\n"
            "\n"
            "  --headless        no window and no audio device; a virtual clock of 1/60 s a frame,\n"
            "                    commands from --script or standard input, one answer line each\n"
@@ -57,6 +58,8 @@ std::string UsageText()
            "  --trace FILE|-    write every observable event as one JSON line\n"
            "  --audio-out FILE  headless: write the mixed sound (48 kHz, 16-bit, stereo) as it is mixed\n"
            "  --prefs FILE      the preference store (default: $XDG_DATA_HOME/tumbletally/prefs.sqlite3)\n"
+           "  --drawings DIR    where the child's drawings are kept (default: $XDG_PICTURES_DIR/Tumbletally;\n"
+           "                    headless: a folder drawings beside the --prefs file, none without one)\n"
            "  --content DIR     the content folder (default: ../share/tumbletally beside the program)\n"
            "  --seed N          seed of the random source\n"
            "  --clock T         the local date-time at launch (in TZ, or UTC with a final Z)\n"
@@ -91,6 +94,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         {"--audio-out", [&](const std::string& v) { options.audioOut = v; return true; }},
         {"--prefs", [&](const std::string& v) { options.prefs = v; return true; }},
         {"--content", [&](const std::string& v) { options.content = v; return true; }},
+        {"--drawings", [&](const std::string& v) { options.drawings = v; return !v.empty(); }},
         {"--scene", [&](const std::string& v) { options.scene = v; return true; }},
         {"--seed",
          [&](const std::string& v) {

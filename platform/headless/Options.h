@@ -18,6 +18,7 @@ struct Options {
     std::string audioOut;
     std::string prefs;       // "" the default path
     std::string content;     // "" the built-in content folder
+    std::string drawings;    // "" the default folder (headless: beside --prefs, or none)
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<std::int64_t> clockUtcTicks;

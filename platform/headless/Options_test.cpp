@@ -11,7 +11,7 @@ TEST(OptionsTest, FlagsAndValues)
     std::string error;
     const auto o = ParseOptions({"--headless", "--script", "-", "--trace=t.jsonl", "--seed", "42", "--scene", "Quiz1",
                                  "--size", "2400x1080", "--safe-area", "80,0,2240,1080", "--clock",
-                                 "2023-12-30T00:00:00Z", "--prefs", "p.db", "--review-answer", "NetworkError"},
+                                 "2023-12-30T00:00:00Z", "--prefs", "p.db", "--review-answer", "NetworkError", "--drawings", "kept"},
                                 &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -24,6 +24,7 @@ TEST(OptionsTest, FlagsAndValues)
     EXPECT_EQ(o->display.safeArea.width, 2240);
     EXPECT_EQ(o->clockUtcTicks, 638394912000000000);
     EXPECT_EQ(o->prefs, "p.db");
+    EXPECT_EQ(o->drawings, "kept");
     EXPECT_EQ(o->reviewAnswer, ReviewErrorCode::NetworkError);
 
     const auto largest = ParseOptions({"--size", "32768x32768", "--safe-area", "0,32767,32768,1", "--seed",
@@ -45,7 +46,7 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason)
         {"--nope"},          {"headless"},          {"--seed"},           {"--seed", "-1"},
         {"--seed", "12x"},   {"--size", "0x10"},    {"--size", "10"},     {"--safe-area", "1,2,3"},
         {"--clock", "2023-13-01T00:00:00"}, {"--headless=yes"}, {"--size", "100x100", "--safe-area", "0,0,200,100"},
-        {"--scene", ""}, {"--review-answer", "networkerror"}, {"--review-answer"},
+        {"--scene", ""}, {"--review-answer", "networkerror"}, {"--review-answer"}, {"--drawings", ""}, {"--drawings"},
         // Values near the integer limits, whose sums overflowed, and areas outside the display.
         {"--safe-area", "2147483647,0,1,1"}, {"--safe-area", "1,1,2147483647,2147483647"},
         {"--safe-area", "0,0,2147483648,1"}, {"--size", "2147483647x2147483647"}, {"--size", "40000x100"},

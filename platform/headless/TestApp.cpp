@@ -25,7 +25,7 @@ TestApp::TestApp(const std::filesystem::path& contentRoot, const BehaviourRegist
 {
     linkBook_ = std::make_unique<LinkBook>(content_.links(), links_, log_);
     engine_ = std::make_unique<Engine>(
-        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, review_, mixer_, events_, display, *progress_}, content_);
+        Services{*prefs_, clock_, random_, log_, links_, *linkBook_, analytics_, review_, mixer_, events_, display, *progress_, drawings_}, content_);
     engine_->SetTextLayouter(&layouter_);
     driver_ = std::make_unique<HeadlessDriver>(*engine_, clock_, mixer_, *prefs_, nullptr);
 }

@@ -12,6 +12,7 @@
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
 #include "platform/services/LinkBook.h"
+#include "platform/services/NoDrawingAlbum.h"
 #include "platform/services/Log.h"
 #include "platform/services/RecordingEventSink.h"
 #include "platform/services/RecordingLinkOpener.h"
@@ -51,6 +52,10 @@ public:
     VirtualClock& clock() { return clock_; }
     // The review service stand-in; a test chooses its answer with SetAnswer.
     LocalReviewService& review() { return review_; }
+    // Where drawings go; none are kept unless a test puts an album in (before or after Start).
+    DrawingAlbum* drawings = &noDrawings_;
+    void KeepNoDrawings() { drawings = &noDrawings_; }
+    Log& log() { return log_; }
     // What the log printed.
     std::string LogText() const { return logText_.str(); }
 
@@ -76,6 +81,16 @@ private:
         }
     } analytics_{&analytics};
     LocalReviewService review_;
+    NoDrawingAlbum noDrawings_;
+    // Hands each call to whatever `drawings` points at.
+    struct ForwardingDrawings final : DrawingAlbum {
+        DrawingAlbum** target;
+        explicit ForwardingDrawings(DrawingAlbum** t) : target(t) {}
+        void Keep(Drawing drawing) override { (*target)->Keep(std::move(drawing)); }
+        std::vector<std::string> Newest(int count) override { return (*target)->Newest(count); }
+        DrawingThumbnail Thumbnail(const std::string& picture) const override { return (*target)->Thumbnail(picture); }
+        void Deliver() override { (*target)->Deliver(); }
+    } drawings_{&drawings};
     Mixer mixer_;
     ClipCache clips_;
     ContentLibrary content_;

@@ -2,10 +2,10 @@
 #include "platform/sdl/OffscreenCapture.h"
 
 #include "platform/render/SceneDrawer.h"
+#include "platform/sdl/PngMemoryWriter.h"
 #include "platform/sdl/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,30 +18,6 @@ namespace tt {
 namespace {
 constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1080;
-
-// An SDL stream that collects what is written into memory, so that the PNG is whole before
-// any of it reaches the file.
-SDL_RWops* OpenMemoryWriter(std::vector<unsigned char>* bytes)
-{
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = bytes;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
-        const auto* p = static_cast<const unsigned char*>(data);
-        out->insert(out->end(), p, p + size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
-}
 
 // Writes all of `bytes` to `path`; a failed write (a full disk, a file size limit) is an error,
 // and a regular file left half written is removed rather than kept as a broken picture.
@@ -69,6 +45,7 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes,
 struct OffscreenCapture::Target {
     std::filesystem::path pictures;
     std::filesystem::path font;
+    const PictureShelf* shelf = nullptr;
     bool made = false;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -81,7 +58,7 @@ struct OffscreenCapture::Target {
     }
 };
 
-OffscreenCapture::OffscreenCapture(std::filesystem::path pictures, std::filesystem::path font)
+OffscreenCapture::OffscreenCapture(std::filesystem::path pictures, std::filesystem::path font, const PictureShelf* shelf)
     : target_(std::make_unique<Target>())
 {
     // The software renderer draws the same pixels whatever video driver is set; naming the dummy
@@ -89,6 +66,7 @@ OffscreenCapture::OffscreenCapture(std::filesystem::path pictures, std::filesyst
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     target_->pictures = std::move(pictures);
     target_->font = std::move(font);
+    target_->shelf = shelf;
 }
 
 OffscreenCapture::~OffscreenCapture() = default;
@@ -101,6 +79,7 @@ bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
         target_->surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (target_->surface) target_->renderer = SDL_CreateSoftwareRenderer(target_->surface);
         if (target_->renderer) target_->canvas = std::make_unique<SdlCanvas>(target_->renderer, target_->pictures, target_->font);
+        if (target_->canvas) target_->canvas->SetShelf(target_->shelf);
     }
     if (!target_->canvas) {
         *error = std::string("no software renderer: ") + SDL_GetError();
@@ -115,11 +94,7 @@ bool OffscreenCapture::Save(const Engine& engine, const std::string& path, std::
 {
     if (!Draw(engine, error)) return false;
     std::vector<unsigned char> bytes;
-    SDL_RWops* memory = OpenMemoryWriter(&bytes);
-    if (!memory || IMG_SavePNG_RW(target_->surface, memory, 1) != 0) {
-        *error = std::string("cannot make the PNG: ") + IMG_GetError();
-        return false;
-    }
+    if (!EncodePng(target_->surface, &bytes, error)) return false;
     return WriteFile(path, bytes, error);
 }
 

@@ -8,11 +8,13 @@
 
 namespace tt {
 
+class PictureShelf;
 class SdlCanvas;
 
 class OffscreenCapture final : public FrameCapture {
 public:
-    OffscreenCapture(std::filesystem::path pictures, std::filesystem::path font);
+    // `shelf`: pictures made while the app runs, drawn by name like the content's own.
+    OffscreenCapture(std::filesystem::path pictures, std::filesystem::path font, const PictureShelf* shelf = nullptr);
     ~OffscreenCapture() override;
 
     bool Save(const Engine& engine, const std::string& path, std::string* error) override;

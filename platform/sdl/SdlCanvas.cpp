@@ -5,6 +5,7 @@
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
 #include "platform/render/PixelPlacement.h"
+#include "platform/services/PictureShelf.h"
 #include "platform/sdl/PngDecoder.h"
 
 #include "platform/render/TextLayout.h"
@@ -84,25 +85,23 @@ bool IsOpaque(SDL_Surface* surface)
     return opaque;
 }
 
-// A picture as decoded from its file for drawing: opaque ones in `format` (when set), the
-// others with their transparency.
+// A picture as decoded, made ready for drawing: opaque ones in `format` (when set), the others
+// with their transparency.
 struct Decoded {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
-    std::string error;
 };
 
-Decoded DecodePicture(const std::string& file, Uint32 format)
+// Takes `loaded` (null when it could not be read), and frees it.
+Decoded Prepared(SDL_Surface* loaded, Uint32 format)
 {
     Decoded decoded;
-    // Read and size-checked before decoding, as every picture is.
-    if (SDL_Surface* loaded = LoadPng(file, &decoded.error)) {
-        decoded.opaque = IsOpaque(loaded);
-        // Opaque pictures in the target's own format copy without any conversion.
-        decoded.surface = SDL_ConvertSurfaceFormat(loaded, decoded.opaque && format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
-        if (decoded.surface) SDL_SetSurfaceBlendMode(decoded.surface, SDL_BLENDMODE_NONE);
-        SDL_FreeSurface(loaded);
-    }
+    if (!loaded) return decoded;
+    decoded.opaque = IsOpaque(loaded);
+    // Opaque pictures in the target's own format copy without any conversion.
+    decoded.surface = SDL_ConvertSurfaceFormat(loaded, decoded.opaque && format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
+    if (decoded.surface) SDL_SetSurfaceBlendMode(decoded.surface, SDL_BLENDMODE_NONE);
+    SDL_FreeSurface(loaded);
     return decoded;
 }
 
@@ -385,8 +384,10 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     auto it = sources_.find(name);
     if (it != sources_.end()) return it->second;
     const std::string file = (pictures_ / (name + ".png")).string();
-    const Decoded decoded = DecodePicture(file, format_);
-    if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), decoded.error.c_str());
+    // Read and size-checked before decoding, as every picture is.
+    std::string error;
+    const Decoded decoded = Prepared(Load(name, file, &error), format_);
+    if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
 }
 
@@ -399,7 +400,10 @@ void SdlCanvas::Preload(const std::vector<std::string>& names)
     std::vector<Decoded> decoded(wanted.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < wanted.size(); i = next++) decoded[i] = DecodePicture((pictures_ / (wanted[i] + ".png")).string(), format_);
+        for (std::size_t i = next++; i < wanted.size(); i = next++) {
+            std::string error;
+            decoded[i] = Prepared(Load(wanted[i], (pictures_ / (wanted[i] + ".png")).string(), &error), format_);
+        }
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
@@ -415,6 +419,23 @@ void SdlCanvas::Preload(const std::vector<std::string>& names)
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (decoded[i].surface) sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
     }
+}
+
+SDL_Surface* SdlCanvas::Load(const std::string& name, const std::string& file, std::string* error) const
+{
+    const std::shared_ptr<const ShelfPicture> made = shelf_ ? shelf_->Find(name) : nullptr;
+    if (!made) return LoadPng(file, error);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, made->width, made->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    for (int y = 0; y < made->height; ++y) {
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    made->argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(made->width),
+                    static_cast<std::size_t>(made->width) * 4);
+    }
+    return surface;
 }
 
 void SdlCanvas::ForgetPictures()
@@ -462,7 +483,7 @@ const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)
     const std::string file = (pictures_ / (name + ".png")).string();
     // Read and size-checked before decoding: the file may have changed since the content check.
     std::string error;
-    SDL_Surface* surface = LoadPng(file, &error);
+    SDL_Surface* surface = Load(name, file, &error);
     if (surface) {
         texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture->width = surface->w;

@@ -22,6 +22,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
 
+class PictureShelf;
+
 class SdlCanvas final : public Canvas {
 public:
     // Pictures come from `pictures`/NAME.png; labels use the font file in `font`.
@@ -51,6 +53,8 @@ public:
     void Preload(const std::vector<std::string>& names);
     // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
     void ForgetPictures();
+    // Pictures made while the app runs: a name found on the shelf is drawn from there.
+    void SetShelf(const PictureShelf* shelf) { shelf_ = shelf; }
 
     void DrawPolyline(const Polyline& line) override;
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
@@ -61,6 +65,8 @@ private:
     using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
 
     const Texture* Picture(const std::string& name);
+    // The picture's pixels, from the shelf or from its file; the caller frees them.
+    SDL_Surface* Load(const std::string& name, const std::string& file, std::string* error) const;
     // The picture at a size in pixels, made from the picture's file once per size.
     const Texture* PictureAt(const std::string& name, int width, int height);
     // The picture at that size turned by whole degrees, about its centre, in a box that holds it.
@@ -83,6 +89,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;
     std::filesystem::path font_;
+    const PictureShelf* shelf_ = nullptr;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
     // A picture as decoded from its file, kept while its screen shows: every size is made from it
     // without reading the file again.

@@ -42,6 +42,9 @@ constexpr double kAnimationFramePeriod = 1.0 / 15;
 #ifdef __GLIBC__
 constexpr int kOwnMemoryFrom = 128 * 1024;
 #endif
+#ifdef __EMSCRIPTEN__
+constexpr int kWebAudioFrames = 256;
+#endif
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
@@ -67,6 +70,7 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlCanvas> canvas;
     std::filesystem::path pictures;
     std::filesystem::path font;
+    const PictureShelf* shelf = nullptr;
     // Drawing into the window's own surface, in software; otherwise through an accelerated renderer.
     bool onSurface = false;
     // The last frame drawn, and the one being made; the next frame is drawn whole when set.
@@ -112,6 +116,7 @@ struct SdlWindow::Impl {
             return false;
         }
         canvas = std::make_unique<SdlCanvas>(renderer, pictures, font);
+        canvas->SetShelf(shelf);
         if (onSurface) {
             // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
             const Letterbox fit = Fit();
@@ -244,6 +249,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     impl->mixer = &mixer;
     impl->pictures = config.pictures;
     impl->font = config.font;
+    impl->shelf = config.shelf;
     impl->onSurface = DrawWithoutGpu();
     // Pictures are large blocks that come and go with screens: a fixed threshold keeps every one
     // of them in memory of its own, given back to the system when the picture goes, where the C
@@ -283,6 +289,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         // 512 frames (10.7 ms) keep a tap within a frame and 10 ms of its sound; 256 would
         // halve that again but costs the sound server about four times the CPU.
         want.samples = 512;
+#ifdef __EMSCRIPTEN__
+        // In the page the buffer is the audio context's script processor's, which adds its whole
+        // length again before the sound plays: the smallest one it takes.
+        want.samples = kWebAudioFrames;
+#endif
         want.callback = FeedMixer;
         want.userdata = &mixer;
         impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

@@ -14,6 +14,7 @@ namespace tt {
 class Engine;
 class Log;
 class Mixer;
+class PictureShelf;
 
 class SdlWindow {
 public:
@@ -21,6 +22,8 @@ public:
         bool fullscreen = false;
         std::filesystem::path pictures;
         std::filesystem::path font;
+        // Pictures made while the app runs, drawn by name like the content's own.
+        const PictureShelf* shelf = nullptr;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the

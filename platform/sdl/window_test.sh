@@ -75,7 +75,7 @@ grep -q '"key":"MusicPref","value":0' "$work/trace.jsonl" || { echo "FAILED: the
 
 # The tracing screen: the window opens at 1280 x 720, so a design pixel (x, y) lies at (2x/3, 2y/3).
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$bin" --content "$content" --prefs "$work/p.sqlite3" \
-  --scene Tracing --trace "$work/tracing.jsonl" 2>"$work/stderr" &
+  --scene Tracing --drawings "$work/drawings" --trace "$work/tracing.jsonl" 2>"$work/stderr" &
 app=$!
 window=""
 for _ in $(seq 100); do
@@ -114,13 +114,19 @@ sleep 0.3
 if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
   xwd -id "$window" -silent | python3 "$(dirname "$0")/xwd_to_png.py" >"$TT_WINDOW_SHOT"
 fi
+# The next-template arrow (design (1550, 460)) leaves the traced "3", and the window is closed at
+# once: the drawing, still being made, is kept all the same.
+xdotool mousemove $((X + 1033)) $((Y + 307)) click 1
+sleep 0.1
 kill -TERM "$app"
 wait "$app"
 status=$?
+kept=$(ls "$work/drawings" 2>/dev/null | grep -c '^tumbletally-.*\.png$')
+[ "$kept" -eq 1 ] || { echo "FAILED: the traced template left just before closing made $kept drawings, not 1"; failures=1; }
 lines=$(grep -c '"ev":"object.create","object":"LineTemplate"' "$work/tracing.jsonl")
 [ "$lines" -eq 4 ] || { echo "FAILED: the four drags made $lines lines, not 4 (one each; none from coming back)"; failures=1; }
 grep -q '"ev":"picture","object":"TracingTemplate","picture":"trace_3"' "$work/tracing.jsonl" ||
   { echo "FAILED: the click on the button of 3 did not show its template"; failures=1; }
 [ "$status" -eq 0 ] || { echo "FAILED: the tracing window ended with $status"; cat "$work/stderr"; failures=1; }
-[ "$failures" -eq 0 ] && echo "ok: the window opened, drew the menu, took the click, and drew the drags on the tracing screen"
+[ "$failures" -eq 0 ] && echo "ok: the window opened, drew the menu, took the click, drew the drags on the tracing screen and kept them"
 exit "$failures"

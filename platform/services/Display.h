@@ -9,12 +9,14 @@ struct PixelRect {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 struct Display {
     int width = 1920;
     int height = 1080;
     PixelRect safeArea{0, 0, 1920, 1080};
+    bool operator==(const Display&) const = default;
 };
 
 }  // namespace tt

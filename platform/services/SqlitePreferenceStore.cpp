@@ -3,6 +3,7 @@
 
 #include "platform/services/SqliteHandles.h"
 #include "platform/services/Utf8.h"
+#include "platform/services/UtcStamp.h"
 
 #include <sqlite3.h>
 
@@ -278,16 +279,6 @@ std::string NotTextNote(const std::string& name, int count)
 {
     return "preferences file " + name + ": left out " + std::to_string(count) +
            (count == 1 ? " value that is" : " values that are") + " not valid text";
-}
-
-std::string UtcStamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm fields{};
-    gmtime_r(&now, &fields);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &fields);
-    return text;
 }
 
 fs::path WithSuffix(const fs::path& file, const std::string& suffix)

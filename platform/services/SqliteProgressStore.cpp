@@ -4,6 +4,7 @@
 #include "platform/services/CivilTime.h"
 #include "platform/services/SqliteHandles.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/UtcStamp.h"
 
 #include <sqlite3.h>
 
@@ -55,16 +56,6 @@ std::optional<ProgressKind> KindNamed(const std::string& name)
 bool InRange(int number) { return number >= 1 && number <= kProgressNumbers; }
 
 int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
-
-std::string UtcStamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm fields{};
-    gmtime_r(&now, &fields);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &fields);
-    return text;
-}
 
 bool TableExists(sqlite3* db, const char* name)
 {

@@ -1,11 +1,14 @@
 // The frame loop on the browser's animation frames.
 #include "platform/web/WebLoop.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/Log.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace tt {
 
@@ -19,11 +22,15 @@ struct Loop {
     bool firstFrame = true;
 };
 
+// The page's loop, once it runs.
+Loop* running = nullptr;
+
 void OneFrame(void* arg)
 {
     auto* loop = static_cast<Loop*>(arg);
     if (!loop->window->Step(*loop->engine, loop->advanceClock, loop->animating)) {
         emscripten_cancel_main_loop();
+        running = nullptr;
         return;
     }
     if (loop->firstFrame) {
@@ -35,10 +42,43 @@ void OneFrame(void* arg)
 
 }  // namespace
 
+}  // namespace tt
+
+// A touch or click is answered at once, in a frame of its own, as the desktop's loop wakes on an
+// event: waiting for the next animation frame would hold its sound back by most of a frame. The
+// page calls this after SDL's own handlers have queued the event.
+extern "C" EMSCRIPTEN_KEEPALIVE void tt_input_now()
+{
+    if (tt::running) tt::OneFrame(tt::running);
+}
+
+// The page's size or the part of it that no notch hides changed (a turn, a resize): the app takes
+// the new display, in device pixels, origin bottom-left, as it took the first one at launch.
+// A display that cannot be is refused, as the launch flags would refuse it.
+extern "C" EMSCRIPTEN_KEEPALIVE int tt_set_display(int width, int height, int x, int y, int safeWidth, int safeHeight)
+{
+    if (!tt::running) return 0;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || safeWidth <= 0 || safeHeight <= 0 || x + safeWidth > width ||
+        y + safeHeight > height) {
+        return 0;
+    }
+    tt::Display& display = tt::running->engine->services().display;
+    const tt::Display next{width, height, {x, y, safeWidth, safeHeight}};
+    if (display == next) return 1;
+    display = next;
+    tt::running->engine->services().log.Write("the display is now " + std::to_string(width) + "x" + std::to_string(height) +
+                                              ", safe area " + std::to_string(x) + "," + std::to_string(y) + "," +
+                                              std::to_string(safeWidth) + "," + std::to_string(safeHeight));
+    return 1;
+}
+
+namespace tt {
+
 void RunInBrowser(SdlWindow& window, Engine& engine, std::function<void(double)> advanceClock, std::function<bool()> animating)
 {
     // Lives as long as the page: the loop runs until the tab goes.
     auto* loop = new Loop{&window, &engine, std::move(advanceClock), std::move(animating)};
+    running = loop;
     window.StartSound();
     // 0 frames per second: at the display's rate, on requestAnimationFrame. The last argument
     // ends this call here without unwinding the caller's stack.

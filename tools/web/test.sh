@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the browser version, serves it on a free local port and drives it in Debian's headless
-# chromium with touch (tools/web/web_test.js). Screenshots and the console go to build/web/shots.
+# chromium with touch (tools/web/web_test.js); then runs every screen's fixed script through the
+# desktop program's headless driver and the page's, and compares the two (same_trace_test.js).
+# Screenshots, the console and the traces go to build/web/shots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 TT_WITH_WEB=1 TT_WITH_WEB_TEST=1 tools/setup.sh
 tools/web/build.sh
+# The desktop program to compare with: the checked build when there is one (./test has just made
+# it), otherwise the release build.
+if [ -f build/check/CMakeCache.txt ]; then desktop=check; else desktop=release; fi
+cmake --preset "$desktop" >/dev/null
+cmake --build --preset "$desktop" -j "${TT_WEB_JOBS:-3}" --target tumbletally >/dev/null
 # The browser driver, from npm, once, in the build folder.
 drivers=build/web/test
 if [ ! -d "$drivers/node_modules/playwright-core" ]; then
@@ -21,3 +28,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 NODE_PATH=$drivers/node_modules timeout 180 node tools/web/web_test.js "http://127.0.0.1:$port/index.html" build/web/shots
+NODE_PATH=$drivers/node_modules timeout 300 node tools/web/same_trace_test.js "http://127.0.0.1:$port/index.html" \
+  "build/$desktop/app/tumbletally" "build/$desktop/content" build/web/shots

@@ -11,6 +11,8 @@ const os = require('os');
 const [url, outDir] = process.argv.slice(2);
 const kDesign = { w: 1920, h: 1080 };
 const kViewport = { width: 960, height: 540 };
+// The light sky colour drawn behind the screen, in the letterbox's bars.
+const kBackdrop = [227, 245, 255];
 const kTimeoutMs = 30000;
 
 function fail(message) {
@@ -67,6 +69,36 @@ async function hold(page, x, y, ms) {
   await page.waitForTimeout(ms);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
+}
+
+// After a resize to `size`: the display the app was handed, the canvas's own pixels, and the picture
+// letterboxed in them (the backdrop where the design's 16:9 leaves room, the screen itself between).
+async function checkLayout(page, trace, size, shot) {
+  const area = size.area || [0, 0, size.width, size.height];
+  const want = 'the display is now ' + size.width + 'x' + size.height + ', safe area ' + area.join(',');
+  await trace.waitFor('the new display (' + want + ')', (e) => e.ev === 'log' && e.text === want, 0);
+  await page.waitForTimeout(400);
+  const drawn = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    const ctx = canvas.getContext('2d');
+    const at = (x, y) => Array.from(ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3));
+    const scale = Math.min(canvas.width / 1920, canvas.height / 1080);
+    const bar = { x: (canvas.width - 1920 * scale) / 2, y: (canvas.height - 1080 * scale) / 2 };
+    return {
+      width: canvas.width, height: canvas.height,
+      bar: bar.x > bar.y ? at(bar.x / 2, canvas.height / 2) : at(canvas.width / 2, bar.y / 2),
+      inside: [at(canvas.width / 2, canvas.height / 2), at(bar.x + 4, bar.y + 4), at(canvas.width - bar.x - 4, canvas.height - bar.y - 4)],
+    };
+  });
+  if (drawn.width !== size.width || drawn.height !== size.height) {
+    fail('the canvas draws ' + drawn.width + 'x' + drawn.height + ' pixels in a ' + size.width + 'x' + size.height + ' page');
+  }
+  const backdrop = (p) => p[0] === kBackdrop[0] && p[1] === kBackdrop[1] && p[2] === kBackdrop[2];
+  if (!backdrop(drawn.bar)) fail('the letterbox of the ' + size.width + 'x' + size.height + ' page is not the backdrop: ' + drawn.bar);
+  if (drawn.inside.some(backdrop)) {
+    fail('the ' + size.width + 'x' + size.height + ' page shows the backdrop where the screen should be drawn: ' + JSON.stringify(drawn.inside));
+  }
+  await page.screenshot({ path: path.join(outDir, shot + '.png') });
 }
 
 async function main() {
@@ -190,6 +222,24 @@ async function main() {
     const box = await page.locator('canvas').boundingBox();
     if (box.width !== 1280 || box.height !== 600) fail('the canvas is ' + box.width + 'x' + box.height + ', not the whole 1280x600 page');
     await page.screenshot({ path: path.join(outDir, 'web-wide.png') });
+
+    // Resized, the page draws at its new size, letterboxed, takes touches where the new picture shows
+    // its buttons, and hands the app the new display.
+    await checkLayout(page, trace, { width: 1280, height: 600 }, 'web-wide');
+    mark = trace.events.length;
+    await tap(page, 1160, 700);
+    await trace.waitFor('the welcome dismissed in the wide page', (e) => e.ev === 'pref' && e.key === 'WelcomeParents' && e.value === 1, mark);
+    // A notch on the left and a bar at the bottom come with this turn.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 40, right: 0, top: 0, bottom: 20 } });
+    await page.setViewportSize({ width: 800, height: 600 });
+    await checkLayout(page, trace, { width: 800, height: 600, area: [40, 20, 760, 580] }, 'web-tall');
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    await cdp.detach();
+    await page.waitForTimeout(500);
+    mark = trace.events.length;
+    await tap(page, 1280, 345);
+    await trace.waitFor('the balloon game opened in the 4:3 page', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
     trace.log = allLog.concat(trace.log);
 
     // Without a network, the page opens again from the files the service worker kept.
@@ -199,8 +249,19 @@ async function main() {
     await offlineTrace.waitFor('menu offline', (e) => e.ev === 'scene' && e.name === 'MainMenu');
     await context.setOffline(false);
     trace.log = trace.log.concat(offlineTrace.log);
+
+    // A few more screens as a child sees them in the page, for the eye.
+    for (const screen of ['Counting', 'Sequence', 'Game1', 'Tracing', 'Type']) {
+      await page.goto(url + '?trace=1&seed=1&scene=' + screen);
+      const shown = new Trace(page);
+      await shown.waitFor('the ' + screen + ' screen', (e) => e.ev === 'scene' && e.name === screen);
+      await shown.waitFor('the ' + screen + ' screen open to touches', (e) => e.ev === 'active' && e.object === 'InitiationCover' && e.value === false);
+      await page.waitForTimeout(700);
+      await page.screenshot({ path: path.join(outDir, 'web-' + screen.toLowerCase() + '.png') });
+      trace.log = trace.log.concat(shown.log);
+    }
     fs.writeFileSync(path.join(outDir, 'web-console.log'), trace.log.join('\n') + '\n');
-    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait, offline from the kept files');
+    console.log('ok: menu, welcome, balloon game, right answer (' + balloon + ' for ' + asked + '), preferences kept across a reload, a damaged store set aside, the privacy page in a new tab after the hold, the turn hint in portrait, layout and touches after resizes, offline from the kept files');
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });

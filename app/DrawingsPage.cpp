@@ -1,0 +1,88 @@
+// The grown-ups' drawings page.
+#include "app/DrawingsPage.h"
+
+#include "platform/engine/ClassTable.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/DrawingAlbum.h"
+
+#include <algorithm>
+
+namespace tt {
+
+namespace {
+
+void Show(GameObject* object, bool shown)
+{
+    if (object) object->SetActive(shown);
+}
+
+GameObject* At(const std::vector<ObjectRef>& list, std::size_t index)
+{
+    return index < list.size() ? static_cast<GameObject*>(list[index]) : nullptr;
+}
+
+}  // namespace
+
+const ClassInfo& DrawingsPage::Table()
+{
+    static const ClassTable<DrawingsPage> table = ClassTable<DrawingsPage>("DrawingsPage")
+                                                      .Authored("card", &DrawingsPage::card)
+                                                      .Authored("page", &DrawingsPage::page)
+                                                      .Authored("emptyLabel", &DrawingsPage::emptyLabel)
+                                                      .Authored("tiles", &DrawingsPage::tiles)
+                                                      .Authored("pictures", &DrawingsPage::pictures)
+                                                      .Authored("pictureWidth", &DrawingsPage::pictureWidth)
+                                                      .Authored("pictureHeight", &DrawingsPage::pictureHeight)
+                                                      .Field("shown", &DrawingsPage::shown)
+                                                      .Field("waiting", &DrawingsPage::waiting)
+                                                      .Action("ShowDrawings", &DrawingsPage::ShowDrawings)
+                                                      .Action("HideDrawings", &DrawingsPage::HideDrawings);
+    return table;
+}
+
+void DrawingsPage::OnFrame()
+{
+    if (waiting == 0) return;
+    const DrawingAlbum& album = engine().services().drawings;
+    waiting = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        GameObject* picture = At(pictures, i);
+        if (!picture || picture->activeSelf()) continue;
+        const DrawingThumbnail small = album.Thumbnail(shown[i]);
+        if (small.state == DrawingThumbnail::State::Coming) {
+            ++waiting;
+            continue;
+        }
+        // A drawing that cannot be read leaves its place empty.
+        if (small.state != DrawingThumbnail::State::Ready || small.width <= 0 || small.height <= 0) continue;
+        const float fit = std::min(pictureWidth / float(small.width), pictureHeight / float(small.height));
+        picture->size = {float(small.width) * fit, float(small.height) * fit};
+        picture->SetPicture(shown[i]);
+        picture->SetActive(true);
+    }
+}
+
+void DrawingsPage::ShowDrawings()
+{
+    // Only the names are read here; the pictures are made small away from the frame.
+    shown = engine().services().drawings.Newest(static_cast<int>(tiles.size()));
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        Show(At(tiles, i), i < shown.size());
+        Show(At(pictures, i), false);
+    }
+    waiting = static_cast<int>(shown.size());
+    Show(emptyLabel, shown.empty());
+    Show(card, false);
+    Show(page, true);
+    // Small pictures already made go in at once.
+    OnFrame();
+}
+
+void DrawingsPage::HideDrawings()
+{
+    Show(page, false);
+    Show(card, true);
+}
+
+}  // namespace tt

@@ -1,0 +1,40 @@
+// The grown-ups' drawings page: the newest drawings kept, small, in a grid, newest first.
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+#include <string>
+#include <vector>
+
+namespace tt {
+
+class DrawingsPage : public BehaviourOf<DrawingsPage> {
+public:
+    static const ClassInfo& Table();
+
+    // Authored: set by the screen file.
+    // The grown-ups' card, put away while the page shows.
+    ObjectRef card;
+    ObjectRef page;
+    // Shown instead of the grid when nothing has been kept yet.
+    ObjectRef emptyLabel;
+    // The grid's places, newest first, and the picture inside each.
+    std::vector<ObjectRef> tiles;
+    std::vector<ObjectRef> pictures;
+    // The box each drawing is fitted into, keeping its shape.
+    float pictureWidth = 320;
+    float pictureHeight = 180;
+    // Set by code.
+    // The drawings in the grid, newest first, by picture name.
+    std::vector<std::string> shown;
+    // How many of them still wait for their small picture.
+    int waiting = 0;
+
+    // Puts in each small picture once it has been made.
+    void OnFrame() override;
+
+    void ShowDrawings();
+    void HideDrawings();
+};
+
+}  // namespace tt

@@ -1,0 +1,59 @@
+// The child's drawings, kept as pictures: saved off the frame, listed and shown small for the grown-ups.
+#pragma once
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Vec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tt {
+
+// One finger line as it was seen, in design pixels from the drawing's top-left corner.
+struct DrawingStroke {
+    std::vector<Vec2> points;
+    float width = 1;
+    // Spread evenly along the line from its first point to its last.
+    std::vector<Color> colors;
+    // A tracing line: smoothed through far-apart points, as the screen draws it; otherwise a
+    // trail's ribbon.
+    bool smooth = false;
+};
+
+// What the frame that takes the tap copies: everything the picture is made from.
+struct Drawing {
+    // The picture under the lines, stretched over the whole drawing.
+    std::string paper;
+    int width = 0;
+    int height = 0;
+    // Oldest first, each drawn over the ones before.
+    std::vector<DrawingStroke> strokes;
+    // When it was left, in UTC ticks: the file's name tells it.
+    std::int64_t utcTicks = 0;
+};
+
+// How far a drawing's small picture has come.
+struct DrawingThumbnail {
+    enum class State { Coming, Ready, Failed };
+    State state = State::Coming;
+    int width = 0;
+    int height = 0;
+};
+
+class DrawingAlbum {
+public:
+    virtual ~DrawingAlbum() = default;
+
+    // Keeps the drawing. Only the copy is taken here; the picture is made and written later,
+    // away from the frame, and a failure is one log line.
+    virtual void Keep(Drawing drawing) = 0;
+    // The picture names of the newest `count` drawings kept, newest first; their small pictures
+    // are made away from the frame, to be drawn under the same names once Thumbnail says so.
+    virtual std::vector<std::string> Newest(int count) = 0;
+    virtual DrawingThumbnail Thumbnail(const std::string& picture) const = 0;
+    // Once a frame: reports what was finished since (the trace event and any failure's log line).
+    virtual void Deliver() = 0;
+};
+
+}  // namespace tt

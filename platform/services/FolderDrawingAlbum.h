@@ -1,0 +1,88 @@
+// The drawings kept in a folder, with one worker thread that makes, writes and shrinks the pictures.
+#pragma once
+
+#include "platform/services/DrawingAlbum.h"
+#include "platform/services/DrawingFolder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tt {
+
+class DrawingPainter;
+class EventSink;
+class Log;
+class PictureShelf;
+
+class FolderDrawingAlbum final : public DrawingAlbum {
+public:
+    // The box the small pictures are made to fit.
+    static constexpr int kThumbnailWidth = 320;
+    static constexpr int kThumbnailHeight = 180;
+    // The prefix of the small pictures' names, which the canvas finds on the shelf.
+    static constexpr const char* kPicturePrefix = "drawings/";
+
+    // `settle`: every Deliver first waits for the work asked for before it, so that a run on the
+    // app's own clock (headless, tests) reports the same things at the same frames every time.
+    FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
+                       EventSink& events, bool settle);
+    // Writes the drawings still waiting (one left just before quitting is kept) and reports them;
+    // small pictures not yet made are dropped.
+    ~FolderDrawingAlbum() override;
+    FolderDrawingAlbum(const FolderDrawingAlbum&) = delete;
+    FolderDrawingAlbum& operator=(const FolderDrawingAlbum&) = delete;
+
+    void Keep(Drawing drawing) override;
+    std::vector<std::string> Newest(int count) override;
+    DrawingThumbnail Thumbnail(const std::string& picture) const override;
+    void Deliver() override;
+
+    // Waits until the worker has done everything asked for so far.
+    void Settle();
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+private:
+    struct Job {
+        std::optional<Drawing> drawing;
+        // Or the picture name and file of a small picture to make.
+        std::string picture;
+        std::string file;
+    };
+    // What the worker finished, reported on the frame by Deliver.
+    struct Done {
+        std::string saved;
+        std::string failure;
+        std::string picture;
+        DrawingThumbnail thumbnail;
+    };
+    void Work();
+    Done Run(Job& job);
+    void Report(std::vector<Done>& done);
+
+    DrawingFolder folder_;
+    DrawingPainter& painter_;
+    PictureShelf& shelf_;
+    Log& log_;
+    EventSink& events_;
+    const bool settle_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::vector<Done> done_;
+    // Read and written on the frame only.
+    std::map<std::string, DrawingThumbnail> thumbnails_;
+    // Started with the first job: a run that keeps nothing has no thread.
+    std::thread worker_;
+};
+
+}  // namespace tt
