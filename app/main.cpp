@@ -44,8 +44,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <random>
+#include <system_error>
 
 #ifndef TT_FONT_FILE
 #define TT_FONT_FILE "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"
@@ -134,7 +137,9 @@ struct FinishDrawings {
     ~FinishDrawings() { album.reset(); }
 };
 
-int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content)
+// `checked` waits for the content check and says why the run cannot start (0 when it can).
+int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content,
+        const std::function<int()>& checked)
 {
     // Every file is checked or opened before the store is: a run that cannot start touches no store.
     std::ifstream scriptFile;
@@ -203,6 +208,7 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         // The window's sound runs in real time: songs decode on a worker, and the audio thread only mixes.
         mixer.SetDecodingAhead(true);
     }
+    if (const int status = checked(); status != 0) return status;
 
 #ifdef __EMSCRIPTEN__
     const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
@@ -345,15 +351,45 @@ int main(int argc, char** argv)
         options->content.empty() ? tt::DefaultContentFolder() : std::filesystem::path(options->content);
     try {
         content = std::make_unique<tt::ContentLibrary>(contentFolder, registry, clips);
-        content->CheckAll();
     } catch (const tt::ContentError& contentError) {
         std::cerr << "tumbletally: " << contentError.what() << '\n';
         return kBadUsage;
     }
-    if (!content->Has(options->scene)) {
-        std::cerr << "tumbletally: no screen named \"" << options->scene << "\" in " << content->root().string() << '\n';
-        return kBadUsage;
+    // In the window the check runs while the window opens, which takes about as long; Run waits
+    // for it before it opens the store.
+    std::future<void> checking;
+#ifndef __EMSCRIPTEN__
+    if (!options->headless) {
+        try {
+            checking = std::async(std::launch::async, [&content] { content->CheckAll(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the check runs when it is waited for.
+        }
     }
-
-    return Run(*options, prefsPath, *content);
+#endif
+    if (!checking.valid()) checking = std::async(std::launch::deferred, [&content] { content->CheckAll(); });
+    int checkStatus = -1;
+    const auto checked = [&]() {
+        if (checkStatus >= 0) return checkStatus;
+        checkStatus = kBadUsage;
+        try {
+            checking.get();
+        } catch (const tt::ContentError& contentError) {
+            std::cerr << "tumbletally: " << contentError.what() << '\n';
+            return checkStatus;
+        }
+        if (!content->Has(options->scene)) {
+            std::cerr << "tumbletally: no screen named \"" << options->scene << "\" in " << content->root().string() << '\n';
+            return checkStatus;
+        }
+        checkStatus = 0;
+        return checkStatus;
+    };
+    if (options->headless) {
+        if (const int status = checked(); status != 0) return status;
+    }
+    const int status = Run(*options, prefsPath, *content, checked);
+    // A run that ended before it waited for the check still lets the check end first.
+    if (checking.valid()) checking.wait();
+    return status;
 }

@@ -9,8 +9,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/sdl/SdlCanvas.h"
 #include "tracing/LineDrawer.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -144,6 +148,100 @@ void ScreenFrame(benchmark::State& state)
     }
 }
 BENCHMARK(ScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The window as it draws without a GPU: a 1280 x 720 surface in the X server's pixel format,
+// pictures sized once to its pixels and copied, and only the parts that changed drawn again,
+// as SdlWindow does on its own surface.
+struct SurfaceWindow {
+    static constexpr float kScale = 2.0f / 3;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<SdlCanvas> canvas;
+    DrawList shown;
+    DrawList next;
+    bool whole = true;
+    // Design pixels drawn again in the last frame.
+    float drawnArea = 0;
+
+    SurfaceWindow(const std::filesystem::path& pictures, bool preload) : preload_(preload)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        canvas = std::make_unique<SdlCanvas>(renderer, pictures, kBenchFont);
+        canvas->DrawInPixels(kScale, 0, 0, surface);
+        shown.ComparePicturesInPixels({kScale, 0, 0});
+        next.ComparePicturesInPixels({kScale, 0, 0});
+    }
+    ~SurfaceWindow()
+    {
+        canvas.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Draw(const Engine& engine)
+    {
+        next.Reset();
+        DrawScene(engine, next);
+        const DrawRect screen{0, 0, 1920, 1080};
+        drawnArea = 0;
+        if (whole) {
+            if (preload_) canvas->Preload(next.PictureNames());
+            next.ReplayOnto(*canvas, nullptr);
+            drawnArea = screen.w * screen.h;
+        } else {
+            for (const DrawRect& part : DrawList::Changes(shown, next, screen)) {
+                canvas->SetClip(&part);
+                next.ReplayOnto(*canvas, &part);
+                drawnArea += part.w * part.h;
+            }
+            canvas->SetClip(nullptr);
+        }
+        SDL_RenderFlush(renderer);
+        whole = false;
+        std::swap(shown, next);
+    }
+
+private:
+    bool preload_;
+};
+
+// One frame of an animated screen in the window without a GPU, at the rate only slow clips
+// move at (1/15 s of play, then the parts that changed drawn): Quiz1's three balloons, Game1's
+// ten, Sequence's four and its pulsing question mark.
+void WindowFrame(benchmark::State& state, const char* screen)
+{
+    Launch launch(true, screen);
+    for (int f = 0; f < 6 * 60; ++f) launch.engine->Frame(1.0 / 60, PointerInput{});
+    if (launch.engine->sceneName() != screen) throw std::runtime_error(std::string("no screen ") + screen);
+    SurfaceWindow window(launch.content->root() / "pictures", true);
+    window.Draw(*launch.engine);
+    // Every turn of the clips once, so each picture is sized and turned before the timing.
+    for (int f = 0; f < 15 * 4; ++f) {
+        launch.engine->Frame(1.0 / 15, PointerInput{});
+        window.Draw(*launch.engine);
+    }
+    double share = 0;
+    for (auto _ : state) {
+        launch.engine->Frame(1.0 / 15, PointerInput{});
+        window.Draw(*launch.engine);
+        share += window.drawnArea / (1920.0 * 1080.0);
+    }
+    state.counters["drawn_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(WindowFrame, Quiz1, "Quiz1")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowFrame, Game1, "Game1")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowFrame, Sequence, "Sequence")->Unit(benchmark::kMicrosecond);
+
+// A screen's first frame in the window without a GPU, from nothing decoded: its pictures read
+// one by one as they are drawn (0), or decoded side by side first (1).
+void WindowFirstFrame(benchmark::State& state)
+{
+    Launch launch(true, "MainMenu");
+    for (auto _ : state) {
+        SurfaceWindow window(launch.content->root() / "pictures", state.range(0) == 1);
+        window.Draw(*launch.engine);
+    }
+}
+BENCHMARK(WindowFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cost of counting what the child does, on the busiest screen (the balloon game): one frame
 // with nothing counted (0), and the same frame with one answer counted in it (1), written through

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   flite sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
+  optipng  # stores the content's pictures unfiltered, which decode twice as fast
   # The number reader's sound check listens to its read-through with a speech recogniser.
   pocketsphinx pocketsphinx-en-us
   sqlite3  # the end-to-end checks make and hold stores as other programs do

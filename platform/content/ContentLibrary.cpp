@@ -2,6 +2,7 @@
 #include "platform/content/ContentLibrary.h"
 
 #include "platform/audio/ClipCache.h"
+#include "platform/content/ClipPrefetch.h"
 #include "platform/content/SceneReader.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +17,9 @@
 namespace tt {
 
 namespace {
+
+// Threads that read clip files ahead while the content is checked.
+constexpr int kPrefetchThreads = 3;
 
 // Names that become paths stay inside the content folder.
 bool IsSafeName(const std::string& name, bool allowFolders)
@@ -163,8 +167,24 @@ std::vector<std::string> ContentLibrary::SceneNames() const
     return names;
 }
 
+ContentLibrary::~ContentLibrary() = default;
+
 void ContentLibrary::CheckAll()
 {
+    // Every clip file is read ahead, side by side, while the screens are read in order; what is
+    // not asked for is let go at the end.
+    std::vector<std::filesystem::path> clipFiles;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_ / "audio", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if ((file.extension() == ".opus" || file.extension() == ".wav") && it->is_regular_file(ec)) clipFiles.push_back(file);
+    }
+    prefetch_ = std::make_unique<ClipPrefetch>(std::move(clipFiles), kPrefetchThreads);
+    struct EndPrefetch {
+        std::unique_ptr<ClipPrefetch>& prefetch;
+        ~EndPrefetch() { prefetch.reset(); }
+    } endPrefetch{prefetch_};
     for (const std::string& name : SceneNames()) {
         const std::string relative = "scenes/" + name + ".json";
         if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
@@ -180,9 +200,16 @@ std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& nam
         *error = "\"" + name + "\" is not a clip name";
         return nullptr;
     }
+    // A clip that loaded once is found again without asking the file system: every screen names
+    // the same sounds, and the check reads every screen.
+    if (const auto found = loadedClips_.find(name); found != loadedClips_.end()) return found->second;
     // The built content is Opus; test folders and hand-made content may hold WAV.
     const std::filesystem::path opus = root_ / "audio" / (name + ".opus");
-    return clips_.Get(std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav"), error);
+    const std::filesystem::path file = std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav");
+    std::shared_ptr<const AudioClip> clip = prefetch_ ? prefetch_->Take(file) : nullptr;
+    if (!clip) clip = clips_.Get(file, error);
+    if (clip) loadedClips_.emplace(name, clip);
+    return clip;
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const

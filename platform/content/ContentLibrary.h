@@ -16,11 +16,13 @@ namespace tt {
 class AudioClip;
 class BehaviourRegistry;
 class ClipCache;
+class ClipPrefetch;
 
 class ContentLibrary final : public SceneSource {
 public:
     // Throws ContentError when the folder does not exist.
     ContentLibrary(std::filesystem::path root, const BehaviourRegistry& registry, ClipCache& clips);
+    ~ContentLibrary() override;
 
     const std::filesystem::path& root() const { return root_; }
 
@@ -51,6 +53,10 @@ private:
     std::set<std::string> pictures_;
     ClipLibrary animations_;
     std::map<std::string, std::string> links_;
+    // Each clip that has loaded, by name.
+    std::map<std::string, std::shared_ptr<const AudioClip>> loadedClips_;
+    // While the content is checked: the clip files being read ahead.
+    std::unique_ptr<ClipPrefetch> prefetch_;
 };
 
 }  // namespace tt

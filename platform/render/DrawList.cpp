@@ -17,9 +17,14 @@ namespace {
 
 // Filtering when pictures are scaled reaches a pixel or so past a picture's edge.
 constexpr float kBleed = 2;
-// Past this many separate rectangles, or this share of the screen, one redraw of their union is cheaper.
-constexpr std::size_t kMostRectangles = 8;
+// Past this share of the screen, one redraw of the changes' union is cheaper than their parts.
 constexpr float kMostShareOfScreen = 0.6f;
+// A rectangle's own cost, beyond its pixels, as an area: the commands replayed into it and the
+// request that sends it to the display. Two rectangles that together cost more than their union
+// are drawn as the union.
+constexpr float kRectangleCost = 64 * 64;
+// Past this many rectangles, the two whose union adds the least area are drawn as one.
+constexpr std::size_t kMostRectangles = 16;
 
 std::size_t Mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
@@ -59,6 +64,8 @@ DrawRect Union(const DrawRect& a, const DrawRect& b)
     return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
+float AreaOf(const DrawRect& r) { return r.w * r.h; }
+
 std::optional<DrawRect> Within(const DrawRect& r, const DrawRect& screen)
 {
     const float x0 = std::max(r.x, screen.x);
@@ -89,7 +96,16 @@ void DrawList::Clear(Color color)
 
 void DrawList::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill)
 {
-    std::size_t key = Mix(Mix(Mix(Mix(Mix(2, std::hash<std::string>{}(name)), HashOf(rect)), Bits(degrees)), Bits(opacity)), Bits(fill));
+    std::size_t key = Mix(2, std::hash<std::string>{}(name));
+    if (pixels_) {
+        const PixelBox box = InWholePixels(rect, *pixels_);
+        key = Mix(Mix(Mix(Mix(Mix(key, static_cast<std::size_t>(box.x)), static_cast<std::size_t>(box.y)), static_cast<std::size_t>(box.w)),
+                      static_cast<std::size_t>(box.h)),
+                  static_cast<std::size_t>(WholeDegrees(degrees)));
+        key = Mix(Mix(key, static_cast<std::size_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255))), Bits(fill));
+    } else {
+        key = Mix(Mix(Mix(Mix(key, HashOf(rect)), Bits(degrees)), Bits(opacity)), Bits(fill));
+    }
     Command c = Make(Kind::Picture, Grown(Turned(rect, degrees), kBleed), key);
     c.name = name;
     c.rect = rect;
@@ -190,6 +206,15 @@ void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mesh
     commands_.push_back(std::move(c));
 }
 
+std::vector<std::string> DrawList::PictureNames() const
+{
+    std::vector<std::string> names;
+    for (const Command& c : commands_) {
+        if (c.kind == Kind::Picture && std::find(names.begin(), names.end(), c.name) == names.end()) names.push_back(c.name);
+    }
+    return names;
+}
+
 void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 {
     for (const Command& c : commands_) {
@@ -226,22 +251,45 @@ std::vector<DrawRect> DrawList::Changes(const DrawList& previous, const DrawList
             if (auto part = Within(c->bounds, screen)) changed.push_back(*part);
         }
     }
-    // Overlapping rectangles become one, until none overlap.
+    // Overlapping rectangles, and those cheaper drawn as one, become one, until none are left.
+    const auto merge = [&](std::size_t a, std::size_t b) {
+        changed[a] = Union(changed[a], changed[b]);
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(b));
+    };
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t a = 0; a < changed.size() && !merged; ++a) {
             for (std::size_t b = a + 1; b < changed.size(); ++b) {
-                if (!Overlap(changed[a], changed[b])) continue;
-                changed[a] = Union(changed[a], changed[b]);
-                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(b));
+                if (!Overlap(changed[a], changed[b]) && AreaOf(Union(changed[a], changed[b])) >
+                                                            AreaOf(changed[a]) + AreaOf(changed[b]) + kRectangleCost) {
+                    continue;
+                }
+                merge(a, b);
                 merged = true;
                 break;
             }
         }
     }
+    // Too many apart: the pair whose union adds the least goes together, until few enough are left.
+    while (changed.size() > kMostRectangles) {
+        std::size_t bestA = 0;
+        std::size_t bestB = 1;
+        float least = -1;
+        for (std::size_t a = 0; a < changed.size(); ++a) {
+            for (std::size_t b = a + 1; b < changed.size(); ++b) {
+                const float added = AreaOf(Union(changed[a], changed[b])) - AreaOf(changed[a]) - AreaOf(changed[b]);
+                if (least < 0 || added < least) {
+                    least = added;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        merge(bestA, bestB);
+    }
     float area = 0;
-    for (const DrawRect& r : changed) area += r.w * r.h;
-    if (changed.size() > kMostRectangles || area > kMostShareOfScreen * screen.w * screen.h) {
+    for (const DrawRect& r : changed) area += AreaOf(r);
+    if (area > kMostShareOfScreen * screen.w * screen.h) {
         DrawRect all = changed.front();
         for (const DrawRect& r : changed) all = Union(all, r);
         return {all};

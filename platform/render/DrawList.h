@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/render/Canvas.h"
+#include "platform/render/PixelPlacement.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,14 @@ public:
     void DrawMesh(const Mesh& triangles, bool opaque) override;
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
 
+    // The list is replayed onto a target that draws pictures in its own whole pixels at this
+    // placement: two pictures are then the same when they land on the same pixels there, so that
+    // a slow float does not redraw its picture until it has moved by a whole pixel or degree.
+    void ComparePicturesInPixels(const PixelPlacement& placement) { pixels_ = placement; }
+
     void Reset() { commands_.clear(); }
+    // The pictures the list draws, each once, in the order first drawn.
+    std::vector<std::string> PictureNames() const;
     std::size_t size() const { return commands_.size(); }
 
     // Draws every command that reaches into `clip` (every command when `clip` is null).
@@ -62,6 +71,7 @@ private:
     static Command Make(Kind kind, const DrawRect& bounds, std::size_t key);
 
     std::vector<Command> commands_;
+    std::optional<PixelPlacement> pixels_;
 };
 
 }  // namespace tt

@@ -69,5 +69,75 @@ TEST(DrawListTest, AClippedReplayDrawsOnlyWhatReachesTheClip)
     EXPECT_TRUE(DrawList::Changes(whole, Frame(1000), kScreen).empty()) << "a full replay is the same frame";
 }
 
+TEST(DrawListTest, InWholePixelsAPictureChangesOnlyWhenItLandsOnOtherPixels)
+{
+    // A 1280 x 720 window: a design pixel is two thirds of one of its pixels.
+    const PixelPlacement window{2.0f / 3, 0, 0};
+    struct Case {
+        const char* what;
+        DrawRect moved;
+        float degrees;
+        float opacity;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a tenth of a design pixel further", {1000.1f, 500, 200, 300}, 0, 1, false},
+        {"a turn of a tenth of a degree", {1000, 500, 200, 300}, 0.1f, 1, false},
+        {"an opacity a thousandth lower", {1000, 500, 200, 300}, 0, 0.999f, false},
+        {"a whole window pixel further", {1001.5f, 500, 200, 300}, 0, 1, true},
+        {"one pixel taller", {1000, 500, 200, 301.5f}, 0, 1, true},
+        {"a turn of a whole degree", {1000, 500, 200, 300}, 1, 1, true},
+        {"half as opaque", {1000, 500, 200, 300}, 0, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        DrawList was;
+        DrawList now;
+        was.ComparePicturesInPixels(window);
+        now.ComparePicturesInPixels(window);
+        was.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1);
+        now.DrawPicture("balloon", c.moved, c.degrees, c.opacity, 1);
+        EXPECT_EQ(!DrawList::Changes(was, now, kScreen).empty(), c.changes) << c.what;
+    }
+    // Compared as they are, any change at all is drawn.
+    DrawList exactWas;
+    DrawList exactNow;
+    exactWas.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1);
+    exactNow.DrawPicture("balloon", {1000.1f, 500, 200, 300}, 0, 1, 1);
+    EXPECT_FALSE(DrawList::Changes(exactWas, exactNow, kScreen).empty());
+}
+
+TEST(DrawListTest, TenBalloonsApartRedrawTenSmallPartsAndNeighboursOne)
+{
+    // Ten balloons spread over the screen, each a few pixels further: ten parts, not the screen.
+    const auto balloons = [](float shift, float gap) {
+        DrawList list;
+        list.Clear({0.9f, 0.9f, 1, 1});
+        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
+        for (int i = 0; i < 10; ++i) {
+            const float x = 20 + gap * static_cast<float>(i);
+            list.DrawPicture("balloon", {x + shift, 100.0f + 300.0f * static_cast<float>(i % 3), 150, 200}, 0, 1, 1);
+        }
+        return list;
+    };
+    const auto apart = DrawList::Changes(balloons(0, 190), balloons(3, 190), kScreen);
+    EXPECT_EQ(apart.size(), 10u);
+    float area = 0;
+    for (const DrawRect& r : apart) area += r.w * r.h;
+    EXPECT_LT(area, 0.25f * 1920 * 1080);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(Covers(apart, {20 + 190.0f * static_cast<float>(i), 100.0f + 300.0f * static_cast<float>(i % 3), 153, 200}))
+            << "balloon " << i;
+    }
+    // A change just beside a moved balloon: one part is cheaper than two.
+    DrawList was;
+    DrawList now;
+    for (DrawList* list : {&was, &now}) {
+        list->DrawPicture("balloon", {100, 100, 150, 200}, 0, 1, 1);
+        list->DrawPicture("balloon", {list == &was ? 256.0f : 257.0f, 100, 150, 200}, 0, 1, 1);
+    }
+    now.DrawPicture("dot", {250, 150, 2, 2}, 0, 1, 1);
+    EXPECT_EQ(DrawList::Changes(was, now, kScreen).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tt

@@ -43,6 +43,10 @@ bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes,
 }  // namespace
 
 struct OffscreenCapture::Target {
+    std::filesystem::path pictures;
+    std::filesystem::path font;
+    const PictureShelf* shelf = nullptr;
+    bool made = false;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
@@ -60,16 +64,23 @@ OffscreenCapture::OffscreenCapture(std::filesystem::path pictures, std::filesyst
     // The software renderer draws the same pixels whatever video driver is set; naming the dummy
     // one keeps SDL from looking for a display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    target_->surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (target_->surface) target_->renderer = SDL_CreateSoftwareRenderer(target_->surface);
-    if (target_->renderer) target_->canvas = std::make_unique<SdlCanvas>(target_->renderer, std::move(pictures), std::move(font));
-    if (target_->canvas) target_->canvas->SetShelf(shelf);
+    target_->pictures = std::move(pictures);
+    target_->font = std::move(font);
+    target_->shelf = shelf;
 }
 
 OffscreenCapture::~OffscreenCapture() = default;
 
 bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
 {
+    if (!target_->made) {
+        // The frame (8 MB) is made when the first screenshot is asked for: most runs take none.
+        target_->made = true;
+        target_->surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (target_->surface) target_->renderer = SDL_CreateSoftwareRenderer(target_->surface);
+        if (target_->renderer) target_->canvas = std::make_unique<SdlCanvas>(target_->renderer, target_->pictures, target_->font);
+        if (target_->canvas) target_->canvas->SetShelf(target_->shelf);
+    }
     if (!target_->canvas) {
         *error = std::string("no software renderer: ") + SDL_GetError();
         return false;

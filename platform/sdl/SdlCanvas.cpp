@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/render/PixelPlacement.h"
 #include "platform/services/PictureShelf.h"
 #include "platform/sdl/PngDecoder.h"
 
@@ -14,9 +15,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace tt {
 
@@ -32,6 +36,12 @@ constexpr std::size_t kMaxSizedBytes = std::size_t{24} << 20;
 // A picture kept at a size this close to the one asked for is used as it is: while a clip grows
 // or shrinks a picture, a handful of sizes serve every frame, and the difference cannot be seen.
 constexpr float kNearEnough = 0.015f;
+// A picture decoded from its file is kept, to make its other sizes from, only up to this size:
+// the small ones are the ones that grow, shrink and turn; a background or a veil is shown at one
+// size, and is read again in the rare case that it is wanted at another.
+constexpr std::size_t kMostKeptSourceBytes = std::size_t{1} << 20;
+// Threads, this one included, that decode a new screen's pictures side by side.
+constexpr std::size_t kDecodeThreads = 3;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
@@ -47,6 +57,18 @@ std::uint32_t Packed(Color c)
 bool IsOpaque(SDL_Surface* surface)
 {
     if (!surface->format->Amask) return true;
+    if (surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface)) {
+        // Read where the pixels are, without a converted copy.
+        const Uint32 alpha = surface->format->Amask;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                if ((row[x] & alpha) != alpha) return false;
+            }
+        }
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     bool opaque = true;
@@ -63,16 +85,40 @@ bool IsOpaque(SDL_Surface* surface)
     return opaque;
 }
 
+// A picture as decoded, made ready for drawing: opaque ones in `format` (when set), the others
+// with their transparency.
+struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+};
+
+// Takes `loaded` (null when it could not be read), and frees it.
+Decoded Prepared(SDL_Surface* loaded, Uint32 format)
+{
+    Decoded decoded;
+    if (!loaded) return decoded;
+    decoded.opaque = IsOpaque(loaded);
+    // Opaque pictures in the target's own format copy without any conversion.
+    decoded.surface = SDL_ConvertSurfaceFormat(loaded, decoded.opaque && format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
+    if (decoded.surface) SDL_SetSurfaceBlendMode(decoded.surface, SDL_BLENDMODE_NONE);
+    SDL_FreeSurface(loaded);
+    return decoded;
+}
+
 }  // namespace
 
 struct SdlCanvas::Texture {
-    SDL_Texture* texture = nullptr;
+    // Drawing in a target's pixels, pictures and labels are kept as surfaces; a texture is made
+    // from one only when the renderer has to turn it.
+    SDL_Surface* surface = nullptr;
+    mutable SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     bool opaque = false;
     ~Texture()
     {
         if (texture) SDL_DestroyTexture(texture);
+        if (surface) SDL_FreeSurface(surface);
     }
 };
 
@@ -143,8 +189,14 @@ void SdlCanvas::Clear(Color color)
     for (auto& [id, line] : lineCache_) line->used = false;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    fillPending_ = false;
     if (!clipped_) {
         SDL_RenderClear(renderer_);
+        return;
+    }
+    if (target_) {
+        fillPending_ = true;
+        pendingColor_ = SDL_MapRGB(target_->format, c.r, c.g, c.b);
         return;
     }
     // A clear ignores the clip; a fill keeps to it.
@@ -153,8 +205,58 @@ void SdlCanvas::Clear(Color color)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlCanvas::FillIfPending()
+{
+    if (!fillPending_) return;
+    fillPending_ = false;
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(target_, &clip_);
+    SDL_FillRect(target_, &clip_, pendingColor_);
+}
+
+void SdlCanvas::Blit(SDL_Surface* surface, const SDL_Rect& source, const SDL_Rect& at, std::uint8_t alpha, bool opaque)
+{
+    // What the renderer was asked to draw before lies under this.
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(target_, clipped_ ? &clip_ : nullptr);
+    // Setting what a surface already has costs nothing; a change makes SDL code it again.
+    SDL_SetSurfaceBlendMode(surface, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(surface, alpha);
+    if (opaque && alpha == 255 && surface->format->format == target_->format->format && !SDL_MUSTLOCK(surface) &&
+        !SDL_MUSTLOCK(target_)) {
+        // An opaque copy row by row: SDL's own copy moves 8 bytes at a time, the C library's
+        // copy many times that, and a screen's background is copied under every moving picture.
+        SDL_Rect to{at.x, at.y, source.w, source.h};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&to, &target_->clip_rect, &shown)) return;
+        const int bytes = surface->format->BytesPerPixel;
+        const auto* from = static_cast<const Uint8*>(surface->pixels) +
+                           static_cast<std::ptrdiff_t>(source.y + shown.y - at.y) * surface->pitch + (source.x + shown.x - at.x) * bytes;
+        auto* into = static_cast<Uint8*>(target_->pixels) + static_cast<std::ptrdiff_t>(shown.y) * target_->pitch + shown.x * bytes;
+        for (int row = 0; row < shown.h; ++row) {
+            std::memcpy(into, from, static_cast<std::size_t>(shown.w) * bytes);
+            from += surface->pitch;
+            into += target_->pitch;
+        }
+        return;
+    }
+    SDL_Rect from = source;
+    SDL_Rect to = at;
+    SDL_BlitSurface(surface, &from, target_, &to);
+}
+
+SDL_Texture* SdlCanvas::TextureOf(const Texture& kept)
+{
+    if (!kept.texture && kept.surface) {
+        kept.texture = SDL_CreateTextureFromSurface(renderer_, kept.surface);
+        if (kept.texture) SDL_SetTextureBlendMode(kept.texture, SDL_BLENDMODE_BLEND);
+    }
+    return kept.texture;
+}
+
 void SdlCanvas::SetClip(const DrawRect* rect)
 {
+    FillIfPending();
     clipped_ = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -165,15 +267,20 @@ void SdlCanvas::SetClip(const DrawRect* rect)
     const int y0 = static_cast<int>(std::floor(p.y));
     const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(p.x + p.w)) - x0, static_cast<int>(std::ceil(p.y + p.h)) - y0};
     SDL_RenderSetClipRect(renderer_, &r);
+    if (target_) {
+        const SDL_Rect whole{0, 0, target_->w, target_->h};
+        if (!SDL_IntersectRect(&r, &whole, &clip_)) clip_ = {0, 0, 0, 0};
+    }
 }
 
-void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format)
+void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target)
 {
     inPixels_ = true;
     scale_ = scale;
     offsetX_ = offsetX;
     offsetY_ = offsetY;
-    format_ = format;
+    target_ = target;
+    format_ = target->format->format;
     sizedCache_.clear();
     sizedBytes_ = 0;
     textCache_.clear();
@@ -188,6 +295,29 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
     const double radians = degrees * 3.14159265358979 / 180;
     const int w = static_cast<int>(std::ceil(std::abs(width * std::cos(radians)) + std::abs(height * std::sin(radians))));
     const int h = static_cast<int>(std::ceil(std::abs(width * std::sin(radians)) + std::abs(height * std::cos(radians))));
+    const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
+    if (target_) {
+        // Turned once by a software renderer of its own into a clear surface, copied, not
+        // blended, so that the edges keep their own colour and transparency.
+        SDL_Surface* turned = upright->surface ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Renderer* turner = turned ? SDL_CreateSoftwareRenderer(turned) : nullptr;
+        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, upright->surface) : nullptr;
+        if (source) {
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyEx(turner, source, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
+            SDL_RenderFlush(turner);
+            SDL_SetSurfaceBlendMode(turned, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceRLE(turned, 1);
+            texture->surface = turned;
+            texture->width = w;
+            texture->height = h;
+            turned = nullptr;
+        }
+        if (source) SDL_DestroyTexture(source);
+        if (turner) SDL_DestroyRenderer(turner);
+        if (turned) SDL_FreeSurface(turned);
+        return Keep(key, std::move(texture));
+    }
     SDL_Texture* turned = upright->texture ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
     if (turned) {
         SDL_Rect clip;
@@ -199,7 +329,6 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         // Copied, not blended, so that the edges keep their own colour and transparency.
         SDL_SetTextureBlendMode(upright->texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(upright->texture, 255);
-        const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
         SDL_RenderCopyEx(renderer_, upright->texture, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
         SDL_SetRenderTarget(renderer_, nullptr);
         if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
@@ -229,9 +358,20 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
         if (sized) {
             SDL_Rect whole{0, 0, width, height};
             SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
-            texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             texture->width = width;
             texture->height = height;
+            if (static_cast<std::size_t>(source.surface->pitch) * static_cast<std::size_t>(source.surface->h) > kMostKeptSourceBytes) {
+                SDL_FreeSurface(source.surface);
+                sources_.erase(name);
+            }
+            if (target_) {
+                // Opaque pictures are copied as they are; the others keep only their visible runs.
+                SDL_SetSurfaceBlendMode(sized, texture->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                if (!texture->opaque) SDL_SetSurfaceRLE(sized, 1);
+                texture->surface = sized;
+                return Keep(key, std::move(texture));
+            }
+            texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             SDL_FreeSurface(sized);
         }
     }
@@ -243,21 +383,42 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
 {
     auto it = sources_.find(name);
     if (it != sources_.end()) return it->second;
-    Source source;
     const std::string file = (pictures_ / (name + ".png")).string();
     // Read and size-checked before decoding, as every picture is.
     std::string error;
-    if (SDL_Surface* loaded = Load(name, file, &error)) {
-        source.opaque = IsOpaque(loaded);
-        // Opaque pictures in the target's own format copy without any conversion.
-        const Uint32 format = source.opaque && format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-        source.surface = SDL_ConvertSurfaceFormat(loaded, format, 0);
-        if (source.surface) SDL_SetSurfaceBlendMode(source.surface, SDL_BLENDMODE_NONE);
-        SDL_FreeSurface(loaded);
-    } else {
-        std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
+    const Decoded decoded = Prepared(Load(name, file, &error), format_);
+    if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
+    return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
+}
+
+void SdlCanvas::Preload(const std::vector<std::string>& names)
+{
+    std::vector<std::string> wanted;
+    for (const std::string& name : names) {
+        if (!sources_.count(name) && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
     }
-    return sources_.emplace(name, source).first->second;
+    std::vector<Decoded> decoded(wanted.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < wanted.size(); i = next++) {
+            std::string error;
+            decoded[i] = Prepared(Load(wanted[i], (pictures_ / (wanted[i] + ".png")).string(), &error), format_);
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    try {
+        for (std::size_t t = 1; t < kDecodeThreads && t < wanted.size(); ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: this thread decodes the rest.
+    }
+#endif
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    // A picture that did not decode is left to be read when drawn, which reports why.
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (decoded[i].surface) sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+    }
 }
 
 SDL_Surface* SdlCanvas::Load(const std::string& name, const std::string& file, std::string* error) const
@@ -355,18 +516,34 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
     if (inPixels_) {
         // Whole pixels, so that the copy needs no scaling at all; a turned picture is turned once
         // per whole degree and kept, as the floating clips only sway by a few degrees.
-        const SDL_FRect p = ToPixels(rect);
-        int x = static_cast<int>(std::lround(p.x));
-        int y = static_cast<int>(std::lround(p.y));
-        const int w = static_cast<int>(std::lround(p.x + p.w)) - x;
-        const int h = static_cast<int>(std::lround(p.y + p.h)) - y;
+        const PixelBox box = InWholePixels(rect, {scale_, offsetX_, offsetY_});
+        int x = box.x;
+        int y = box.y;
+        const int w = box.w;
+        const int h = box.h;
         if (w <= 0 || h <= 0 || fill <= 0) return;
-        const int turn = static_cast<int>(std::lround(degrees)) % 360;
+        const int turn = WholeDegrees(degrees);
         const Texture* sized = turn == 0 ? PictureAt(name, w, h) : TurnedPictureAt(name, w, h, turn);
-        if (!sized->texture) return;
         x += (w - sized->width) / 2;
         y += (h - sized->height) / 2;
         const Uint8 alpha = Channel(opacity);
+        if (target_) {
+            if (!sized->surface) {
+                FillIfPending();
+                return;
+            }
+            const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
+            const SDL_Rect source{0, 0, shownW, sized->height};
+            const SDL_Rect target{x, y, shownW, sized->height};
+            // An opaque picture over the whole clip hides the fill under it: it is not made.
+            const bool hidesFill = sized->opaque && alpha == 255 && shownW == sized->width && x <= clip_.x &&
+                                   y <= clip_.y && x + shownW >= clip_.x + clip_.w && y + sized->height >= clip_.y + clip_.h;
+            if (hidesFill) fillPending_ = false;
+            FillIfPending();
+            Blit(sized->surface, source, target, alpha, sized->opaque);
+            return;
+        }
+        if (!sized->texture) return;
         SDL_SetTextureBlendMode(sized->texture, sized->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(sized->texture, alpha);
         const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
@@ -426,10 +603,16 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
         // Laid out at the design size, so the lines are the same at any window size; drawn at the shown size.
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(drawn, joined.c_str(), ToSdl(style.color), 0);
         if (surface) {
-            texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
             texture->width = surface->w;
             texture->height = surface->h;
-            SDL_FreeSurface(surface);
+            if (target_) {
+                SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceRLE(surface, 1);
+                texture->surface = surface;
+            } else {
+                texture->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                SDL_FreeSurface(surface);
+            }
         }
     }
     return textCache_.emplace(std::move(key), std::move(texture)).first->second.get();
@@ -440,10 +623,20 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
 {
     // Drawn in pixels, the label is laid out at its design size (the same lines as headless) and
     // rendered at the size it is shown, so that it stays sharp.
+    FillIfPending();
     const Texture* label = Text(text, style, static_cast<int>(std::lround(rect.w)), inPixels_ ? scale_ : 1);
-    if (!label->texture) return;
-    SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
     const SDL_FRect box = ToPixels(rect);
+    if (target_ && degrees == 0 && label->surface) {
+        float x = box.x + (box.w - static_cast<float>(label->width)) / 2;
+        if (style.align == TextAlign::Left) x = box.x;
+        if (style.align == TextAlign::Right) x = box.x + box.w - static_cast<float>(label->width);
+        const SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(box.y + (box.h - static_cast<float>(label->height)) / 2)),
+                          label->width, label->height};
+        Blit(label->surface, {0, 0, label->width, label->height}, at, Channel(opacity), false);
+        return;
+    }
+    if (!TextureOf(*label)) return;
+    SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
     const float w = static_cast<float>(label->width);
     const float h = static_cast<float>(label->height);
     float x = box.x + (box.w - w) / 2;
@@ -490,6 +683,7 @@ void SdlCanvas::DrawTriangles(const Triangles& triangles)
 
 void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end)
 {
+    FillIfPending();
     Triangles triangles;
     ToTriangles(TessellateLine(points, {width, start, end, true, true}), triangles.vertices, triangles.indices,
                 triangles.opaque);
@@ -523,11 +717,16 @@ const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
     return cached->triangles;
 }
 
-void SdlCanvas::DrawPolyline(const Polyline& line) { DrawTriangles(TrianglesOf(line)); }
+void SdlCanvas::DrawPolyline(const Polyline& line)
+{
+    FillIfPending();
+    DrawTriangles(TrianglesOf(line));
+}
 
 void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
 {
     if (lines.empty()) return;
+    FillIfPending();
     // The newest line is the one a finger may still be drawing: it goes onto the layer only once
     // a newer one comes. It may already be there, when the newest was undone.
     const std::size_t older = lines.size() - 1;
@@ -606,6 +805,7 @@ namespace tt {
 
 void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes)
 {
+    FillIfPending();
     // The layer is in the target's own pixels, drawn at the placement it was made for.
     int w = 0;
     int h = 0;
@@ -702,6 +902,7 @@ void SdlCanvas::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mes
 void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
 {
     if (triangles.empty()) return;
+    FillIfPending();
     const float scale = inPixels_ ? scale_ : 1;
     const float offsetX = inPixels_ ? offsetX_ : 0;
     const float offsetY = inPixels_ ? offsetY_ : 0;

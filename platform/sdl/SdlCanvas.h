@@ -3,6 +3,8 @@
 
 #include "platform/render/Canvas.h"
 
+#include <SDL_rect.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,9 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_FRect;
 struct SDL_Vertex;
-struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -44,8 +44,13 @@ public:
     // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (the
     // letterbox). Pictures are then scaled once, when first shown at a size, and copied as they
     // are afterwards, which in software is many times cheaper than scaling on every copy.
-    // `format` is the target's pixel format, which opaque pictures are kept in.
-    void DrawInPixels(float scale, float offsetX, float offsetY, std::uint32_t format);
+    // Pictures and labels are then kept as surfaces and copied straight onto `target`, the
+    // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
+    // that their clear parts cost nothing and only their edges are blended.
+    void DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target);
+    // Decodes the pictures of `names` that are not decoded yet, side by side: a new screen's first
+    // frame, which shows them all, then only sizes them.
+    void Preload(const std::vector<std::string>& names);
     // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
     void ForgetPictures();
     // Pictures made while the app runs: a name found on the shelf is drawn from there.
@@ -70,6 +75,12 @@ private:
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale);
     TTF_Font* Font(int size);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
+    // Copies a kept surface onto the target surface at `at`, within the clip.
+    void Blit(SDL_Surface* surface, const SDL_Rect& source, const SDL_Rect& at, std::uint8_t alpha, bool opaque);
+    // The texture of a kept surface, made when the renderer must turn it.
+    SDL_Texture* TextureOf(const Texture& kept);
+    // Fills the clip with the colour of the last Clear, unless a picture covered it first.
+    void FillIfPending();
     struct Triangles;
     void DrawTriangles(const Triangles& triangles);
     // The line's triangles, made again only when the line changed.
@@ -98,6 +109,13 @@ private:
     float offsetX_ = 0;
     float offsetY_ = 0;
     std::uint32_t format_ = 0;
+    SDL_Surface* target_ = nullptr;
+    // The clip in the target's pixels, while clipped.
+    SDL_Rect clip_{0, 0, 0, 0};
+    // A clipped Clear waits to be filled: a first picture that is opaque and covers the whole
+    // clip makes the fill needless, as it does on every part of a screen with a background.
+    bool fillPending_ = false;
+    std::uint32_t pendingColor_ = 0;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
     std::map<int, TTF_Font*> fonts_;
     // Reused from mesh to mesh, so drawing a ribbon allocates nothing.

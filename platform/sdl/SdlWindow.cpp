@@ -15,6 +15,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,6 +39,9 @@ constexpr double kLongestIdleWait = 0.25;
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
 constexpr double kAnimationFramePeriod = 1.0 / 15;
+#ifdef __GLIBC__
+constexpr int kOwnMemoryFrom = 128 * 1024;
+#endif
 #ifdef __EMSCRIPTEN__
 constexpr int kWebAudioFrames = 256;
 #endif
@@ -113,7 +120,9 @@ struct SdlWindow::Impl {
         if (onSurface) {
             // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
             const Letterbox fit = Fit();
-            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window)->format->format);
+            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window));
+            shown.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
+            next.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
         } else {
             // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
             SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
@@ -125,14 +134,21 @@ struct SdlWindow::Impl {
     // Draws what changed since the last frame, and shows it.
     void Draw(const Engine& engine)
     {
-        if (engine.sceneName() != drawnScene) {
+        const bool newScreen = engine.sceneName() != drawnScene;
+        if (newScreen) {
             // The last screen's pictures go; the new screen's are made as it first shows them.
             drawnScene = engine.sceneName();
             canvas->ForgetPictures();
+            // What the last screen's pictures held goes back to the system at once.
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
             drawWhole = true;
         }
         next.Reset();
         DrawScene(engine, next);
+        // The new screen's pictures are decoded side by side before its first frame is drawn.
+        if (newScreen && onSurface) canvas->Preload(next.PictureNames());
         const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
         std::vector<DrawRect> changed;
         if (!drawWhole) {
@@ -144,6 +160,7 @@ struct SdlWindow::Impl {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             next.ReplayOnto(*canvas, nullptr);
+            SDL_RenderFlush(renderer);
             if (onSurface) {
                 SDL_UpdateWindowSurface(window);
             } else {
@@ -157,6 +174,7 @@ struct SdlWindow::Impl {
                 pixels.push_back(ToWindowPixels(part));
             }
             canvas->SetClip(nullptr);
+            SDL_RenderFlush(renderer);
             SDL_UpdateWindowSurfaceRects(window, pixels.data(), static_cast<int>(pixels.size()));
         }
         drawWhole = false;
@@ -233,6 +251,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     impl->font = config.font;
     impl->shelf = config.shelf;
     impl->onSurface = DrawWithoutGpu();
+    // Pictures are large blocks that come and go with screens: a fixed threshold keeps every one
+    // of them in memory of its own, given back to the system when the picture goes, where the C
+    // library's own rising threshold would move them into its heap, which seldom shrinks.
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kOwnMemoryFrom);
+#endif
     // Keeps OpenGL out of the process when drawing on the window's surface.
     if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     IMG_Init(IMG_INIT_PNG);
