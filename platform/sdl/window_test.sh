@@ -58,6 +58,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "FAILED: no window appeared"; cat "$work/stderr"; exit 1; }
+# The window opens while the content is checked; the menu takes clicks once its screen has started.
+for _ in $(seq 150); do grep -q '"ev":"scene"' "$work/trace.jsonl" 2>/dev/null && break; sleep 0.1; done
 sleep 1
 
 # The window opens at 1280 x 720, two thirds of the design space: the switch's centre (1780, 140)
