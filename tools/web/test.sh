@@ -19,14 +19,8 @@ if [ ! -d "$drivers/node_modules/playwright-core" ]; then
   mkdir -p "$drivers"
   (cd "$drivers" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent playwright-core@1)
 fi
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site >build/web/http.log 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
-  sleep 0.1
-done
+# shellcheck source=site_server.sh
+source tools/web/site_server.sh build/web/http.log
 NODE_PATH=$drivers/node_modules timeout 180 node tools/web/web_test.js "http://127.0.0.1:$port/index.html" build/web/shots
 NODE_PATH=$drivers/node_modules timeout 300 node tools/web/same_trace_test.js "http://127.0.0.1:$port/index.html" \
   "build/$desktop/app/tumbletally" "build/$desktop/content" build/web/shots
