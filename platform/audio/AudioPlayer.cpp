@@ -170,14 +170,7 @@ void AudioPlayer::MixInto(float* out, int frames)
         out[i * 2] += volume_ * (left + (nextLeft - left) * frac);
         out[i * 2 + 1] += volume_ * (right + (nextRight - right) * frac);
 
-        position_ += step;
-        if (position_ >= length) {
-            if (!loop_) {
-                Stop();
-                return;
-            }
-            position_ = std::fmod(position_, length);
-        }
+        if (!Advance(step, length)) return;
     }
 }
 
@@ -210,15 +203,21 @@ void AudioPlayer::MixResampled(float* out, int frames, double step)
         out[i * 2] += volume_ * left;
         out[i * 2 + 1] += volume_ * (stereo ? right : left);
 
-        position_ += step;
-        if (position_ >= length) {
-            if (!loop_) {
-                Stop();
-                return;
-            }
-            position_ = std::fmod(position_, length);
-        }
+        if (!Advance(step, length)) return;
     }
+}
+
+bool AudioPlayer::Advance(double step, double length)
+{
+    position_ += step;
+    if (position_ >= length) {
+        if (!loop_) {
+            Stop();
+            return false;
+        }
+        position_ = std::fmod(position_, length);
+    }
+    return true;
 }
 
 void AudioPlayer::MixUnitStep(float* out, int frames)

@@ -63,6 +63,9 @@ private:
     void MixResampled(float* out, int frames, double step);
     // MixInto for a clip at the mix rate played at its own pitch: each frame as it is.
     void MixUnitStep(float* out, int frames);
+    // Moves the read position on by `step` frames of a clip `length` frames long, round a loop;
+    // false once a clip that does not loop has ended (the player has stopped).
+    bool Advance(double step, double length);
     // MixResampled for a clip at a whole fraction of the mix rate (a 16 kHz voice is a third)
     // played at its own pitch: each output frame falls on one of `ratio` fixed positions
     // between two clip frames, each with its own exact set of taps. False when the player is

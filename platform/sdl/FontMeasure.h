@@ -19,9 +19,10 @@ public:
 
     // The drawn width of `utf8` at `size` pixels; 0 when the font cannot be opened.
     float Width(const std::string& utf8, int size);
+    // The font opened at `size` pixels, kept for the next call; null when it cannot be opened.
+    TTF_Font* Font(int size);
 
 private:
-    TTF_Font* Font(int size);
 
     std::filesystem::path font_;
     std::map<int, TTF_Font*> fonts_;

@@ -149,7 +149,7 @@ struct SdlCanvas::InkLayer {
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path pictures, std::filesystem::path font)
-    : renderer_(renderer), pictures_(std::move(pictures)), font_(std::move(font))
+    : renderer_(renderer), pictures_(std::move(pictures)), fonts_(std::move(font))
 {
     if (!TTF_WasInit()) TTF_Init();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -179,7 +179,6 @@ SdlCanvas::~SdlCanvas()
     layers_.clear();
     pictureCache_.clear();
     textCache_.clear();
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
 void SdlCanvas::Clear(Color color)
@@ -565,15 +564,7 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
     Copy(picture->texture, &source, target, degrees);
 }
 
-TTF_Font* SdlCanvas::Font(int size)
-{
-    auto it = fonts_.find(size);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(font_.string().c_str(), size);
-    if (!font) std::fprintf(stderr, "tumbletally: cannot open the font %s: %s\n", font_.string().c_str(), TTF_GetError());
-    fonts_[size] = font;
-    return font;
-}
+TTF_Font* SdlCanvas::Font(int size) { return fonts_.Font(size); }
 
 const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/Canvas.h"
+#include "platform/sdl/FontMeasure.h"
 
 #include <SDL_rect.h>
 
@@ -88,7 +89,8 @@ private:
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;
-    std::filesystem::path font_;
+    // The label font at each size drawn.
+    FontMeasure fonts_;
     const PictureShelf* shelf_ = nullptr;
     std::map<std::string, std::unique_ptr<Texture>> pictureCache_;
     // A picture as decoded from its file, kept while its screen shows: every size is made from it
@@ -117,7 +119,6 @@ private:
     bool fillPending_ = false;
     std::uint32_t pendingColor_ = 0;
     std::map<TextKey, std::unique_ptr<Texture>> textCache_;
-    std::map<int, TTF_Font*> fonts_;
     // Reused from mesh to mesh, so drawing a ribbon allocates nothing.
     std::vector<SDL_Vertex> meshVertices_;
     // Kept layers by key; one not drawn in a frame is let go at the next.
