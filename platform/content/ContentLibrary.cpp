@@ -10,6 +10,10 @@
 #include "platform/services/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <cctype>
 #include <fstream>
 #include <vector>
@@ -20,6 +24,8 @@ namespace {
 
 // Threads that read clip files ahead while the content is checked.
 constexpr int kPrefetchThreads = 3;
+// Threads that read the screens side by side while the content is checked, the checking one among them.
+constexpr std::size_t kScreenThreads = 3;
 
 // Names that become paths stay inside the content folder.
 bool IsSafeName(const std::string& name, bool allowFolders)
@@ -171,8 +177,8 @@ ContentLibrary::~ContentLibrary() = default;
 
 void ContentLibrary::CheckAll()
 {
-    // Every clip file is read ahead, side by side, while the screens are read in order; what is
-    // not asked for is let go at the end.
+    // Every clip file is read ahead, side by side, while the screens are read; what is not asked
+    // for is let go at the end.
     std::vector<std::filesystem::path> clipFiles;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(root_ / "audio", ec);
@@ -185,13 +191,42 @@ void ContentLibrary::CheckAll()
         std::unique_ptr<ClipPrefetch>& prefetch;
         ~EndPrefetch() { prefetch.reset(); }
     } endPrefetch{prefetch_};
-    for (const std::string& name : SceneNames()) {
-        const std::string relative = "scenes/" + name + ".json";
-        if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
-            throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
-        SceneReader reader((root_ / relative).string(), registry_, *this);
-        reader.Read(ReadJson(relative));
+    // Every screen is read, side by side; the fault reported is that of the first screen in name
+    // order that has one, as when they are read one after the other.
+    const std::vector<std::string> names = SceneNames();
+    std::vector<std::exception_ptr> faults(names.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < names.size(); i = next++) {
+            try {
+                CheckScene(names[i]);
+            } catch (...) {
+                faults[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    try {
+        while (helpers.size() + 1 < std::min(kScreenThreads, names.size())) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: this thread reads what they do not.
     }
+#endif
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& fault : faults) {
+        if (fault) std::rethrow_exception(fault);
+    }
+}
+
+void ContentLibrary::CheckScene(const std::string& name)
+{
+    const std::string relative = "scenes/" + name + ".json";
+    if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
+        throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
+    SceneReader reader((root_ / relative).string(), registry_, *this);
+    reader.Read(ReadJson(relative));
 }
 
 std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& name, std::string* error)
@@ -202,14 +237,26 @@ std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& nam
     }
     // A clip that loaded once is found again without asking the file system: every screen names
     // the same sounds, and the check reads every screen.
-    if (const auto found = loadedClips_.find(name); found != loadedClips_.end()) return found->second;
+    {
+        const std::lock_guard<std::mutex> lock(shared_);
+        if (const auto found = loadedClips_.find(name); found != loadedClips_.end()) return found->second;
+    }
     // The built content is Opus; test folders and hand-made content may hold WAV.
     const std::filesystem::path opus = root_ / "audio" / (name + ".opus");
     const std::filesystem::path file = std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav");
+    // Waiting for a file being read ahead holds up no other screen.
     std::shared_ptr<const AudioClip> clip = prefetch_ ? prefetch_->Take(file) : nullptr;
+    const std::lock_guard<std::mutex> lock(shared_);
     if (!clip) clip = clips_.Get(file, error);
-    if (clip) loadedClips_.emplace(name, clip);
+    if (clip) clip = loadedClips_.emplace(name, clip).first->second;
     return clip;
+}
+
+const nlohmann::json& ContentLibrary::ReadListFile(const std::string& relativePath)
+{
+    const std::lock_guard<std::mutex> lock(shared_);
+    if (const auto found = listFiles_.find(relativePath); found != listFiles_.end()) return found->second;
+    return listFiles_.emplace(relativePath, ReadJson(relativePath)).first->second;
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -42,8 +43,13 @@ public:
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name, std::string* error);
     // A JSON file of the folder; throws ContentError naming it when missing or malformed.
     nlohmann::json ReadJson(const std::string& relativePath) const;
+    // A list file that screens name (such as "sounds.json"), read once and kept for the run: every
+    // screen names the same few, and the check reads every screen.
+    const nlohmann::json& ReadListFile(const std::string& relativePath);
 
 private:
+    // Reads one screen file whole, as the check does; throws its first ContentError.
+    void CheckScene(const std::string& name);
     std::filesystem::path ScenePath(const std::string& sceneName) const;
     void ReadSettings();
 
@@ -53,6 +59,10 @@ private:
     std::set<std::string> pictures_;
     ClipLibrary animations_;
     std::map<std::string, std::string> links_;
+    // Guards the list files and the clips while screens are read side by side.
+    std::mutex shared_;
+    // Each list file that has been read, by its path in the folder.
+    std::map<std::string, nlohmann::json> listFiles_;
     // Each clip that has loaded, by name.
     std::map<std::string, std::shared_ptr<const AudioClip>> loadedClips_;
     // While the content is checked: the clip files being read ahead.

@@ -9,6 +9,7 @@
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlPointer.h"
+#include "platform/sdl/VideoOpening.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -233,7 +234,12 @@ struct SdlWindow::Impl {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool opened = false;
+    {
+        const VideoOpening quickly;
+        opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!opened) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
