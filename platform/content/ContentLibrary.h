@@ -9,8 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tt {
 
@@ -30,8 +32,9 @@ public:
     bool Has(const std::string& sceneName) const override;
     std::vector<std::unique_ptr<GameObject>> Build(const std::string& sceneName, Engine& engine) override;
 
-    // Builds every screen file once without starting it; throws the first ContentError.
-    void CheckAll();
+    // Checks every picture's header and builds every screen file once without starting it; throws
+    // the first ContentError. The file of `firstScene` is kept, parsed, for its first Build.
+    void CheckAll(const std::string& firstScene = "");
     std::vector<std::string> SceneNames() const;
 
     bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
@@ -50,6 +53,8 @@ public:
 private:
     // Reads one screen file whole, as the check does; throws its first ContentError.
     void CheckScene(const std::string& name);
+    // Refuses a picture file that is not a PNG or would decode to an absurd size.
+    void CheckPictures() const;
     std::filesystem::path ScenePath(const std::string& sceneName) const;
     void ReadSettings();
 
@@ -57,6 +62,10 @@ private:
     const BehaviourRegistry& registry_;
     ClipCache& clips_;
     std::set<std::string> pictures_;
+    std::vector<std::filesystem::path> pictureFiles_;
+    // The first screen's file as the check parsed it, until that screen is first built.
+    std::string keptScene_;
+    std::optional<nlohmann::json> kept_;
     ClipLibrary animations_;
     std::map<std::string, std::string> links_;
     // Guards the list files and the clips while screens are read side by side.
