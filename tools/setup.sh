@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libpulse-dev  # sound straight through the desktop's sound server
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   flite sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
   optipng  # stores the content's pictures unfiltered, which decode twice as fast
