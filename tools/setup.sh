@@ -15,6 +15,8 @@ packages=(
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
+# The sound test plays through a sound server of its own and reads it back.
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(pulseaudio pulseaudio-utils); fi
 # The browser build: Debian's emscripten, and dpkg-source and tclsh to unpack and prepare the
 # libraries' source packages; its test drives Debian's chromium.
 if [ "${TT_WITH_WEB:-0}" = 1 ]; then packages+=(emscripten dpkg-dev tcl); fi
