@@ -12,19 +12,13 @@ content=$(realpath "$2")
 clicks=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-mkdir -m 700 "$work/pa"
-display=:$((260 + RANDOM % 40))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-HOME=$work/pa XDG_RUNTIME_DIR=$work/pa pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --use-pid-file=no -L "module-null-sink sink_name=nullsink" \
-  -L "module-native-protocol-unix socket=$work/pa/native auth-anonymous=1" -L module-always-sink \
-  </dev/null >/dev/null 2>&1 &
-server=$!
+source "$here/../tools/desktop.sh"
 app=""
+server=""
+xvfb=""
 trap 'kill $app $server $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display PULSE_SERVER=unix:$work/pa/native
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && [ -S "$work/pa/native" ] && break; sleep 0.1; done
+start_display 260 299 1280x800x24
+start_sound_server "$work/pa"
 printf 'tap @MainMenuUIMngr.WelcomeParentsStart\nquit\n' | "$bin" --headless --content "$content" --prefs "$work/p.sqlite3" >/dev/null
 cpu() { awk '{sub(/.*\) /,""); print $12+$13}' "/proc/$1/stat"; }
 

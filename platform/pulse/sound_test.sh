@@ -15,25 +15,16 @@ for tool in Xvfb xdotool pulseaudio parec pactl python3; do
   fi
 done
 source "$here/../../tools/checks.sh"
+source "$here/../../tools/desktop.sh"
 work=$(mktemp -d)
-mkdir -m 700 "$work/pa"
-display=""
-for n in $(seq 200 249); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-HOME=$work/pa XDG_RUNTIME_DIR=$work/pa pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --use-pid-file=no -L "module-null-sink sink_name=nullsink" \
-  -L "module-native-protocol-unix socket=$work/pa/native auth-anonymous=1" -L module-always-sink \
-  </dev/null >"$work/pulse.log" 2>&1 &
-server=$!
 app=""
+server=""
+xvfb=""
 cleanup() { kill $app "$server" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-export DISPLAY=$display PULSE_SERVER=unix:$work/pa/native
+start_display 200 249 1280x800x24
+start_sound_server "$work/pa"
 unset SDL_AUDIODRIVER
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && [ -S "$work/pa/native" ] && break; sleep 0.1; done
 
 printf 'tap @MainMenuUIMngr.WelcomeParentsStart\nquit\n' |
   ASAN_OPTIONS=detect_leaks=0 "$bin" --headless --content "$content" --prefs "$work/p.sqlite3" >/dev/null
