@@ -115,6 +115,44 @@ void BM_MixStillScreen(benchmark::State& state)
 }
 BENCHMARK(BM_MixStillScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// What the frame that takes a tap pays where the sound server holds a fifth of a second of
+// ours: the quiz's song (decoded) and 140 quiet players, 9,600 frames mixed ahead; the tap
+// starts a voice, and the mix goes back to 300 frames past what is heard and mixes the rest again.
+void BM_MixAgainOnATap(benchmark::State& state)
+{
+    constexpr int kQueued = 9600;
+    constexpr std::uint64_t kHeardAhead = 300;
+    std::vector<float> out(kQueued * kMixChannels);
+    Mixer mixer;
+    mixer.KeepCheckpoints(kQueued / 256 * 2 + 8);
+    const auto quiet = Load("effect/Click");
+    for (int i = 0; i < 140; ++i) mixer.Add()->SetClip(quiet);
+    AudioPlayer* song = mixer.Add();
+    song->SetBus(AudioPlayer::Bus::Music);
+    const auto songClip = Load("music/Quiz1Song");
+    songClip->DecodeTo(songClip->frames());
+    song->SetClip(songClip);
+    song->SetLoop(true);
+    song->Play();
+    AudioPlayer* voice = mixer.Add();
+    voice->SetBus(AudioPlayer::Bus::Voice);
+    const auto voiceClip = Load("voice/FindTheNumber7");
+    voiceClip->DecodeTo(voiceClip->frames());
+    voice->SetClip(voiceClip);
+    for (auto _ : state) {
+        state.PauseTiming();
+        voice->Stop();
+        mixer.Mix(out.data(), kQueued);
+        const std::uint64_t end = mixer.mixedFrames();
+        state.ResumeTiming();
+        voice->Play();
+        const std::uint64_t from = mixer.RewindTo(end - kQueued + kHeardAhead);
+        mixer.Mix(out.data(), static_cast<int>(end - from));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixAgainOnATap)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tt
 

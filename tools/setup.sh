@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libpulse-dev  # sound straight through the desktop's sound server
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxdamage-dev  # bench/start_probe watches the window being drawn
   flite sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
@@ -15,6 +16,8 @@ packages=(
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
+# The sound test plays through a sound server of its own and reads it back.
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(pulseaudio pulseaudio-utils); fi
 # The browser build: Debian's emscripten, and dpkg-source and tclsh to unpack and prepare the
 # libraries' source packages; its test drives Debian's chromium.
 if [ "${TT_WITH_WEB:-0}" = 1 ]; then packages+=(emscripten dpkg-dev tcl); fi

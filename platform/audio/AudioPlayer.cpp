@@ -91,12 +91,41 @@ void AudioPlayer::SetClip(std::shared_ptr<const AudioClip> clip)
     clip_ = std::move(clip);
 }
 
+void AudioPlayer::SetVolume(float volume)
+{
+    if (volume == volume_) return;
+    volume_ = volume;
+    Changed(Change::Setting);
+}
+
 void AudioPlayer::SetPitch(float pitch)
 {
     if (std::isnan(pitch)) {
         return;
     }
-    pitch_ = std::clamp(pitch, kMinPitch, kMaxPitch);
+    const float held = std::clamp(pitch, kMinPitch, kMaxPitch);
+    if (held == pitch_) return;
+    pitch_ = held;
+    Changed(Change::Setting);
+}
+
+void AudioPlayer::SetLoop(bool loop)
+{
+    if (loop == loop_) return;
+    loop_ = loop;
+    Changed(Change::Setting);
+}
+
+void AudioPlayer::SetBus(Bus bus)
+{
+    if (bus == bus_) return;
+    bus_ = bus;
+    Changed(Change::Setting);
+}
+
+void AudioPlayer::Changed(Change change)
+{
+    if (mixer_) mixer_->Changed(*this, change);
 }
 
 void AudioPlayer::Play()
@@ -108,6 +137,7 @@ void AudioPlayer::Play()
         position_ = 0.0;
     }
     state_ = State::Playing;
+    Changed(Change::Transport);
     if (mixer_) mixer_->Listen(*this);
 }
 
@@ -115,10 +145,19 @@ void AudioPlayer::Pause()
 {
     if (state_ == State::Playing) {
         state_ = State::Paused;
+        Changed(Change::Pause);
     }
 }
 
 void AudioPlayer::Stop()
+{
+    if (state_ == State::Stopped && position_ == 0.0) return;
+    state_ = State::Stopped;
+    position_ = 0.0;
+    Changed(Change::Transport);
+}
+
+void AudioPlayer::End()
 {
     state_ = State::Stopped;
     position_ = 0.0;
@@ -212,7 +251,7 @@ bool AudioPlayer::Advance(double step, double length)
     position_ += step;
     if (position_ >= length) {
         if (!loop_) {
-            Stop();
+            End();
             return false;
         }
         position_ = std::fmod(position_, length);
@@ -243,7 +282,7 @@ void AudioPlayer::MixUnitStep(float* out, int frames)
         frame += run;
         if (frame >= count) {
             if (!loop_) {
-                Stop();
+                End();
                 return;
             }
             frame = 0;
@@ -270,7 +309,7 @@ bool AudioPlayer::MixWholeRatio(float* out, int frames, int ratio)
     for (int i = 0; i < frames; ++i) {
         if (base >= count) {
             if (!loop_) {
-                Stop();
+                End();
                 return true;
             }
             base -= count;
@@ -314,7 +353,7 @@ bool AudioPlayer::MixWholeRatio(float* out, int frames, int ratio)
     }
     if (base >= count) {
         if (!loop_) {
-            Stop();
+            End();
             return true;
         }
         base -= count;

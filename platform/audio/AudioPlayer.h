@@ -21,14 +21,14 @@ public:
     // Changing the clip stops the player and rewinds it. Null leaves the player silent.
     void SetClip(std::shared_ptr<const AudioClip> clip);
     // A gain applied to every sample (1 leaves the clip as it is).
-    void SetVolume(float volume) { volume_ = volume; }
+    void SetVolume(float volume);
     // Clip frames read per output frame at the clip's own rate (a 16 kHz clip is read a third
     // of a frame per output frame at pitch 1): 2 is an octave up at half the length, 0.5 an
     // octave down at twice the length. Clamped to [kMinPitch, kMaxPitch]; NaN is ignored.
     void SetPitch(float pitch);
     // A looping player wraps to the start; otherwise it stops by itself at the end.
-    void SetLoop(bool loop) { loop_ = loop; }
-    void SetBus(Bus bus) { bus_ = bus; }
+    void SetLoop(bool loop);
+    void SetBus(Bus bus);
 
     // Starts from the beginning, unless paused, where it resumes. Without a clip (or with an
     // empty one) it does nothing.
@@ -55,6 +55,15 @@ public:
 private:
     friend class Mixer;
     enum class State { Stopped, Playing, Paused };
+    // How the player was changed since the mixer last mixed, for a mixer that goes back to mix
+    // again what it had mixed ahead: a change of volume, pitch, loop or bus; a pause; a start,
+    // stop or new clip. The strongest change counts.
+    enum class Change : std::uint8_t { None, Setting, Pause, Transport };
+
+    // Tells the owning mixer (if any) that the player changed.
+    void Changed(Change change);
+    // Stops at the clip's end, as part of the mix (not a change from outside it).
+    void End();
 
     // The clip frame after `frame` for interpolation: the first frame when looping,
     // silence after the end otherwise.
@@ -84,6 +93,7 @@ private:
     Mixer* mixer_ = nullptr;
     std::uint64_t order_ = 0;
     bool listed_ = false;
+    Change change_ = Change::None;
 };
 
 }  // namespace tt

@@ -61,11 +61,84 @@ void Mixer::Listen(AudioPlayer& player)
     sounding_.insert(at, &player);
 }
 
+void Mixer::Changed(AudioPlayer& player, AudioPlayer::Change change)
+{
+    if (player.change_ == AudioPlayer::Change::None) changed_.push_back(&player);
+    player.change_ = std::max(player.change_, change);
+}
+
+void Mixer::ForgetChanges()
+{
+    for (AudioPlayer* player : changed_) player->change_ = AudioPlayer::Change::None;
+    changed_.clear();
+}
+
+void Mixer::KeepCheckpoints(std::size_t blocks)
+{
+    marks_.assign(blocks, Mark{});
+    // Room for the players a busy screen sounds at once, so that mixing never allocates.
+    for (Mark& mark : marks_) mark.players.reserve(32);
+    marksStart_ = 0;
+    marksCount_ = 0;
+}
+
+void Mixer::Checkpoint()
+{
+    if (marks_.empty()) return;
+    if (marksCount_ == marks_.size()) {
+        marksStart_ = (marksStart_ + 1) % marks_.size();
+        --marksCount_;
+    }
+    Mark& mark = marks_[(marksStart_ + marksCount_) % marks_.size()];
+    ++marksCount_;
+    mark.frame = mixed_;
+    mark.duck = duck_;
+    mark.limit = limit_;
+    mark.players.clear();
+    for (AudioPlayer* player : sounding_) mark.players.push_back({player, player->state_, player->position_});
+}
+
+std::uint64_t Mixer::RewindTo(std::uint64_t frame)
+{
+    const Mark* at = nullptr;
+    for (std::size_t i = 0; i < marksCount_ && !at; ++i) {
+        const Mark& mark = marks_[(marksStart_ + i) % marks_.size()];
+        if (mark.frame >= frame) at = &mark;
+    }
+    if (!at) {
+        ForgetChanges();
+        return mixed_;
+    }
+    for (AudioPlayer* player : sounding_) player->listed_ = false;
+    sounding_.clear();
+    for (const PlayerMark& mark : at->players) {
+        AudioPlayer& player = *mark.player;
+        if (player.change_ == AudioPlayer::Change::Transport) continue;
+        player.position_ = mark.position;
+        if (player.change_ != AudioPlayer::Change::Pause) player.state_ = mark.state;
+        if (player.isPlaying()) Listen(player);
+    }
+    for (AudioPlayer* player : changed_) {
+        if (player->isPlaying()) Listen(*player);
+    }
+    duck_ = at->duck;
+    limit_ = at->limit;
+    mixed_ = at->frame;
+    marksCount_ = 0;
+    ForgetChanges();
+    return mixed_;
+}
+
 void Mixer::Remove(AudioPlayer* player)
 {
     const auto found = positions_.find(player);
     if (found == positions_.end()) return;
     if (player->listed_) std::erase(sounding_, player);
+    if (player->change_ != AudioPlayer::Change::None) std::erase(changed_, player);
+    for (std::size_t i = 0; i < marksCount_; ++i) {
+        std::erase_if(marks_[(marksStart_ + i) % marks_.size()].players,
+                      [player](const PlayerMark& mark) { return mark.player == player; });
+    }
     players_[found->second].reset();
     positions_.erase(found);
     if (++holes_ * 2 <= players_.size()) return;
@@ -79,6 +152,7 @@ void Mixer::Mix(float* out, int frames)
     if (!out || frames <= 0) {
         return;
     }
+    ForgetChanges();
     for (int done = 0; done < frames; done += kBlockFrames) {
         MixBlock(out + static_cast<std::ptrdiff_t>(done) * kMixChannels, std::min(kBlockFrames, frames - done));
     }
@@ -105,6 +179,8 @@ void Mixer::MixQuietBlock(float* out, int frames)
 
 void Mixer::MixBlock(float* out, int frames)
 {
+    Checkpoint();
+    mixed_ += static_cast<std::uint64_t>(frames);
     if (sounding_.empty()) {
         MixQuietBlock(out, frames);
         return;

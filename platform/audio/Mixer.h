@@ -42,6 +42,26 @@ public:
     // Null while decoding ahead is off.
     const AheadDecoder* aheadDecoder() const { return ahead_.get(); }
 
+    // Mixing ahead and going back. An output that queues a good part of a second with the
+    // sound server (so that it wakes a few times a second, not a hundred) must still let a tap
+    // be heard at once: when the players change, it mixes again from just ahead of what is
+    // being heard and writes that over what it had queued. For that the mixer keeps, at the
+    // start of each of the last `blocks` blocks it mixed, where every sounding player was and
+    // how far the duck and the limiter had come (0, as at first, keeps nothing).
+    void KeepCheckpoints(std::size_t blocks);
+    // Frames mixed so far, counted from the mixer's making and set back by RewindTo.
+    std::uint64_t mixedFrames() const { return mixed_; }
+    // Whether a player was started, stopped, paused or set otherwise since the last Mix or
+    // RewindTo (setting a value it already has is no change).
+    bool changed() const { return !changed_.empty(); }
+    // Goes back to the first checkpoint at or after `frame` (or the earliest one kept, when
+    // `frame` is before it), so that the next Mix starts there: players changed since the last
+    // mix keep what the change made of them (a paused one takes the position it had there),
+    // every other player, the duck and the limiter are as they were there. Returns the frame
+    // gone back to; mixedFrames() when no checkpoint lies at or after `frame` (nothing moves).
+    // The checkpoints are used up: a later call never goes back before this one's frame.
+    std::uint64_t RewindTo(std::uint64_t frame);
+
 private:
     friend class AudioPlayer;
     // Frames mixed per pass: the music and the rest are summed apart, then joined.
@@ -56,6 +76,24 @@ private:
     bool VoicePlaying() const;
     // Called by a player of this mixer when it starts: it is summed from the next block on.
     void Listen(AudioPlayer& player);
+    // Called by a player of this mixer when something outside the mix changes it.
+    void Changed(AudioPlayer& player, AudioPlayer::Change change);
+    void ForgetChanges();
+    // Notes where the sounding players are at the start of the block about to be mixed.
+    void Checkpoint();
+
+    // Where one sounding player was at the start of a block.
+    struct PlayerMark {
+        AudioPlayer* player;
+        AudioPlayer::State state;
+        double position;
+    };
+    struct Mark {
+        std::uint64_t frame = 0;
+        float duck = 1.0f;
+        float limit = 1.0f;
+        std::vector<PlayerMark> players;
+    };
 
     // In the order they were added, which is the order they are summed in; a removed player
     // leaves a hole until holes are half the list, so that removing every player of a long
@@ -74,6 +112,14 @@ private:
     float duck_ = 1.0f;
     float limit_ = 1.0f;
     std::unique_ptr<AheadDecoder> ahead_;
+
+    std::uint64_t mixed_ = 0;
+    // The players changed since the last mix.
+    std::vector<AudioPlayer*> changed_;
+    // A ring of checkpoints, the oldest at marksStart_; empty while none are kept.
+    std::vector<Mark> marks_;
+    std::size_t marksStart_ = 0;
+    std::size_t marksCount_ = 0;
 };
 
 }  // namespace tt

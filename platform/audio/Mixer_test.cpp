@@ -179,12 +179,117 @@ TEST(Mixer, MixDoesNotAllocate)
         player->SetLoop(i % 2 == 0);  // Half of them end and stop inside the mix.
         player->SetPitch(0.5f + 0.25f * static_cast<float>(i));
     }
+    mixer.KeepCheckpoints(8);
     std::vector<float> out(2 * 1024);
     const long before = testalloc::AllocationCount();
-    for (int block = 0; block < 4; ++block) {
+    for (int block = 0; block < 12; ++block) {
         mixer.Mix(out.data(), 256);
     }
     EXPECT_EQ(testalloc::AllocationCount(), before);
+}
+
+// A stereo sweep, so that a player at a wrong position sounds different from the right one.
+std::shared_ptr<const AudioClip> Sweep(int frames, double hertz)
+{
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kMixRate;
+        samples.push_back(static_cast<float>(0.4 * std::sin(2 * 3.14159265 * hertz * t * (1 + t))));
+        samples.push_back(static_cast<float>(0.3 * std::cos(2 * 3.14159265 * hertz * t)));
+    }
+    return AudioClip::FromSamples(std::move(samples));
+}
+
+// One screen's players: a looping song, a short effect that ends inside what is mixed ahead,
+// a voice ready to speak and a looping hum.
+struct Band {
+    AudioPlayer* song;
+    AudioPlayer* blip;
+    AudioPlayer* voice;
+    AudioPlayer* hum;
+};
+
+Band MakeBand(Mixer& mixer)
+{
+    Band band{};
+    band.song = AddPlaying(mixer, Sweep(3000, 300), AudioPlayer::Bus::Music);
+    band.blip = AddPlaying(mixer, Sweep(1500, 900));
+    band.blip->SetLoop(false);
+    band.voice = mixer.Add();
+    band.voice->SetBus(AudioPlayer::Bus::Voice);
+    band.voice->SetClip(Sweep(2500, 500));
+    band.hum = AddPlaying(mixer, Sweep(700, 120));
+    band.hum->SetPitch(0.75f);
+    return band;
+}
+
+struct ChangeCase {
+    const char* what;
+    void (*change)(Mixer&, Band&);
+};
+
+TEST(Mixer, AChangeMixedAgainFromACheckpointSoundsAsIfMadeThere)
+{
+    // What an output does: it has mixed well ahead of what is heard; the app changes players
+    // while frame 1000 is heard; the mix goes back to the first block after it and mixes again.
+    // The sound from there must be, sample for sample, that of a mix that was changed there.
+    const std::vector<ChangeCase> cases = {
+        {"a voice starts (and ducks the song)", [](Mixer&, Band& b) { b.voice->Play(); }},
+        {"the song stops", [](Mixer&, Band& b) { b.song->Stop(); }},
+        {"the song pauses", [](Mixer&, Band& b) { b.song->Pause(); }},
+        {"the ended effect starts again", [](Mixer&, Band& b) { b.blip->Play(); }},
+        {"the hum is turned down", [](Mixer&, Band& b) { b.hum->SetVolume(0.25f); }},
+        {"the hum is removed", [](Mixer& m, Band& b) { m.Remove(b.hum); }},
+        {"nothing changes", [](Mixer&, Band&) {}},
+    };
+    constexpr int kAhead = 4096;
+    constexpr std::uint64_t kHeard = 1000;
+    constexpr std::uint64_t kBlockAfter = 1024;
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer straight;
+        Band s = MakeBand(straight);
+        std::vector<float> expected(2 * kAhead);
+        straight.Mix(expected.data(), static_cast<int>(kBlockAfter));
+        c.change(straight, s);
+        straight.Mix(expected.data() + 2 * kBlockAfter, kAhead - static_cast<int>(kBlockAfter));
+
+        Mixer ahead;
+        ahead.KeepCheckpoints(64);
+        Band a = MakeBand(ahead);
+        std::vector<float> out(2 * kAhead);
+        for (int done = 0; done < kAhead; done += 512) ahead.Mix(out.data() + 2 * done, 512);
+        ASSERT_EQ(ahead.mixedFrames(), static_cast<std::uint64_t>(kAhead));
+        ASSERT_EQ(a.blip->isPlaying(), false) << "the effect should have ended in the part mixed ahead";
+        c.change(ahead, a);
+        ASSERT_EQ(ahead.RewindTo(kHeard), kBlockAfter);
+        EXPECT_FALSE(ahead.changed());
+        ahead.Mix(out.data() + 2 * kBlockAfter, kAhead - static_cast<int>(kBlockAfter));
+        for (std::size_t i = 2 * kBlockAfter; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], expected[i]) << "sample " << i / 2 << " differs from a mix changed at frame " << kBlockAfter;
+        }
+    }
+}
+
+TEST(Mixer, RewindsOnlyWhereItKeptCheckpoints)
+{
+    Mixer mixer;
+    Band band = MakeBand(mixer);
+    std::vector<float> out(2 * 4096);
+    mixer.Mix(out.data(), 2048);
+    EXPECT_EQ(mixer.RewindTo(0), 2048u) << "without checkpoints nothing can be mixed again";
+
+    mixer.KeepCheckpoints(4);
+    mixer.Mix(out.data(), 2048);
+    EXPECT_EQ(mixer.RewindTo(0), 2048u + 1024u) << "only the last four blocks are kept: the earliest of them";
+    mixer.Mix(out.data(), 1024);
+    EXPECT_EQ(mixer.RewindTo(2048), 3072u) << "went back before an earlier rewind";
+    band.voice->Play();
+    EXPECT_TRUE(mixer.changed());
+    EXPECT_EQ(mixer.RewindTo(1u << 20), mixer.mixedFrames()) << "a frame not mixed yet needs no going back";
+    EXPECT_FALSE(mixer.changed());
+    band.voice->SetVolume(1.0f);
+    EXPECT_FALSE(mixer.changed()) << "setting a value a player already has is no change";
 }
 
 }  // namespace

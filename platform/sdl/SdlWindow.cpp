@@ -9,8 +9,13 @@
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlPointer.h"
+#include "platform/sdl/SdlSoundOutput.h"
 #include "platform/sdl/VideoOpening.h"
 #include "platform/services/Log.h"
+
+#ifdef TT_HAVE_PULSE
+#include "platform/pulse/PulseOutput.h"
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -43,9 +48,6 @@ constexpr double kAnimationFramePeriod = 1.0 / 15;
 #ifdef __GLIBC__
 constexpr int kOwnMemoryFrom = 128 * 1024;
 #endif
-#ifdef __EMSCRIPTEN__
-constexpr int kWebAudioFrames = 256;
-#endif
 
 // Without a GPU, OpenGL is a software rasteriser that redraws the whole frame and loads about
 // 95 MB of libraries: drawing straight into the window's surface, and sending the X server only
@@ -57,10 +59,20 @@ bool DrawWithoutGpu()
     return !std::filesystem::is_directory("/dev/dri", ec) || std::filesystem::is_empty("/dev/dri", ec);
 }
 
-void FeedMixer(void* userdata, Uint8* stream, int bytes)
+// The sound server straight, where there is one and SDL_AUDIODRIVER does not choose SDL's own
+// drivers: it queues sound well ahead and mixes again over it on a change, which costs a
+// fraction of the wake-ups of SDL's short buffer for the same quick answer to a tap.
+std::unique_ptr<SoundOutput> OpenSound(Mixer& mixer, Log& log)
 {
-    auto* mixer = static_cast<Mixer*>(userdata);
-    mixer->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * kMixChannels));
+    std::string error;
+#ifdef TT_HAVE_PULSE
+    if (!SDL_getenv("SDL_AUDIODRIVER")) {
+        if (auto pulse = PulseOutput::Open(mixer, &error)) return pulse;
+    }
+#endif
+    if (auto sdl = SdlSoundOutput::Open(mixer, &error)) return sdl;
+    log.Write("no sound device, running silent: " + error);
+    return nullptr;
 }
 
 }  // namespace
@@ -79,7 +91,7 @@ struct SdlWindow::Impl {
     DrawList next;
     bool drawWhole = true;
     std::string drawnScene;
-    SDL_AudioDeviceID audio = 0;
+    std::unique_ptr<SoundOutput> audio;
     Mixer* mixer = nullptr;
     std::unique_ptr<SdlPointer> pointer;
     std::vector<float> silentBuffer;
@@ -91,7 +103,7 @@ struct SdlWindow::Impl {
 
     ~Impl()
     {
-        if (audio) SDL_CloseAudioDevice(audio);
+        audio.reset();
         canvas.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -286,28 +298,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         },
         [w](int x, int y) { return w->MousePoint(x, y); });
 
-    // Sound is a bonus: without a device the app runs silent rather than stopping.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = kMixRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = kMixChannels;
-        // 512 frames (10.7 ms) keep a tap within a frame and 10 ms of its sound; 256 would
-        // halve that again but costs the sound server about four times the CPU.
-        want.samples = 512;
-#ifdef __EMSCRIPTEN__
-        // In the page the buffer is the audio context's script processor's, which adds its whole
-        // length again before the sound plays: the smallest one it takes.
-        want.samples = kWebAudioFrames;
-#endif
-        want.callback = FeedMixer;
-        want.userdata = &mixer;
-        impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    }
-    // The device stays paused until Run: the first screen adds its players before sound flows.
-    if (!impl->audio) {
-        log.Write(std::string("no sound device, running silent: ") + SDL_GetError());
-    }
+    // Sound is a bonus: without a device the app runs silent rather than stopping. The device
+    // stays paused until Run: the first screen adds its players before sound flows.
+    impl->audio = OpenSound(mixer, log);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
@@ -318,7 +311,7 @@ SdlWindow::~SdlWindow() = default;
 void SdlWindow::StartSound()
 {
     Impl& w = *impl_;
-    if (w.audio) SDL_PauseAudioDevice(w.audio, 0);
+    if (w.audio) w.audio->Start();
     w.lastTick = SDL_GetPerformanceCounter();
     w.lastDrawn = w.lastTick;
 }
@@ -332,8 +325,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
         Impl& w;
         ~CloseAudio()
         {
-            if (w.audio) SDL_CloseAudioDevice(w.audio);
-            w.audio = 0;
+            w.audio.reset();
         }
     } closeAudio{w};
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -399,10 +391,10 @@ bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceC
     do {
         const double dt = std::min(elapsed, kLongestStep);
         elapsed -= dt;
-        if (w.audio) SDL_LockAudioDevice(w.audio);
+        if (w.audio) w.audio->Lock();
         advanceClock(dt);
         engine.Frame(dt, w.pointer->input());
-        if (w.audio) SDL_UnlockAudioDevice(w.audio);
+        if (w.audio) w.audio->Unlock();
         if (!w.audio) {
             // No sound card: players still move on with time, so sounds end when they should.
             w.silentSamples += dt * kMixRate;

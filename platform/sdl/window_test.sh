@@ -12,16 +12,10 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   exit 77
 fi
 work=$(mktemp -d)
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../tools/desktop.sh"
+start_display 150 199 1920x1080x24
 cleanup() { kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The app's clock keeps wall time while nothing moves: on the number cards, "1" is spoken 3.5 s
 # after the screen opens, and that much wall time must pass between the two trace lines.
