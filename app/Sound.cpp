@@ -100,7 +100,7 @@ void FieldCodec<std::vector<Sound>>::Load(const nlohmann::json& j, std::vector<S
 {
     if (j.is_string()) {
         const std::string file = j.get<std::string>();
-        const nlohmann::json list = context.ReadListFile(file);
+        const nlohmann::json& list = context.ReadListFile(file);
         ListFileScope scope(context, file);
         LoadEntries(list, sounds, context);
         return;

@@ -361,13 +361,13 @@ int main(int argc, char** argv)
 #ifndef __EMSCRIPTEN__
     if (!options->headless) {
         try {
-            checking = std::async(std::launch::async, [&content] { content->CheckAll(); });
+            checking = std::async(std::launch::async, [&content, &options] { content->CheckAll(options->scene); });
         } catch (const std::system_error&) {
             // No thread to spare: the check runs when it is waited for.
         }
     }
 #endif
-    if (!checking.valid()) checking = std::async(std::launch::deferred, [&content] { content->CheckAll(); });
+    if (!checking.valid()) checking = std::async(std::launch::deferred, [&content, &options] { content->CheckAll(options->scene); });
     int checkStatus = -1;
     const auto checked = [&]() {
         if (checkStatus >= 0) return checkStatus;

@@ -9,7 +9,7 @@
 namespace tt {
 
 ClipPrefetch::ClipPrefetch(std::vector<std::filesystem::path> files, int threads)
-    : files_(std::move(files)), clips_(files_.size()), done_(files_.size(), false)
+    : files_(std::move(files)), clips_(files_.size()), state_(files_.size(), State::Queued)
 {
     for (std::size_t i = 0; i < files_.size(); ++i) index_.emplace(files_[i].lexically_normal(), i);
 #ifndef __EMSCRIPTEN__
@@ -27,7 +27,10 @@ ClipPrefetch::ClipPrefetch(std::vector<std::filesystem::path> files, int threads
 ClipPrefetch::~ClipPrefetch()
 {
     // Nothing more is started; the files being read are finished.
-    next_ = files_.size();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        next_ = files_.size();
+    }
     for (std::thread& thread : threads_) thread.join();
 }
 
@@ -35,12 +38,20 @@ void ClipPrefetch::Work()
 {
     // A cache of its own on each thread: files are read side by side, each once.
     ClipCache cache;
-    for (std::size_t i = next_++; i < files_.size(); i = next_++) {
+    for (;;) {
+        std::size_t i = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            while (next_ < files_.size() && state_[next_] != State::Queued) ++next_;
+            if (next_ == files_.size()) return;
+            i = next_++;
+            state_[i] = State::Reading;
+        }
         std::string error;
         std::shared_ptr<const AudioClip> clip = cache.Get(files_[i], &error);
         const std::lock_guard<std::mutex> lock(mutex_);
         clips_[i] = std::move(clip);
-        done_[i] = true;
+        state_[i] = State::Read;
         ready_.notify_all();
     }
 }
@@ -51,8 +62,9 @@ std::shared_ptr<const AudioClip> ClipPrefetch::Take(const std::filesystem::path&
     if (found == index_.end()) return nullptr;
     const std::size_t i = found->second;
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return done_[i]; });
-    return clips_[i];
+    if (state_[i] == State::Queued) state_[i] = State::LeftToCaller;
+    ready_.wait(lock, [&] { return state_[i] != State::Reading; });
+    return state_[i] == State::Read ? clips_[i] : nullptr;
 }
 
 }  // namespace tt

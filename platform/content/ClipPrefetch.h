@@ -2,7 +2,6 @@
 // content's clips one after the other was most of the time from start to the first frame.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -26,18 +25,21 @@ public:
     ClipPrefetch(const ClipPrefetch&) = delete;
     ClipPrefetch& operator=(const ClipPrefetch&) = delete;
 
-    // The clip read from `file`, once it is read; null when the file is not one of them or did
-    // not load: the caller then loads it itself, which says why it failed.
+    // The clip read from `file`, once it is read; null when the file is not one of them, did not
+    // load, or was not begun yet: the caller then loads it itself (which says why it failed),
+    // rather than wait while the threads read the files queued before it.
     std::shared_ptr<const AudioClip> Take(const std::filesystem::path& file);
 
 private:
+    enum class State { Queued, Reading, Read, LeftToCaller };
     void Work();
 
     std::vector<std::filesystem::path> files_;
     std::map<std::filesystem::path, std::size_t> index_;
     std::vector<std::shared_ptr<const AudioClip>> clips_;
-    std::vector<bool> done_;
-    std::atomic<std::size_t> next_{0};
+    // Each file's state and the first file that may still be queued, both under `mutex_`.
+    std::vector<State> state_;
+    std::size_t next_ = 0;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<std::thread> threads_;

@@ -10,6 +10,10 @@
 #include "platform/services/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <cctype>
 #include <fstream>
 #include <vector>
@@ -20,6 +24,9 @@ namespace {
 
 // Threads that read clip files ahead while the content is checked.
 constexpr int kPrefetchThreads = 3;
+// Threads that read the pictures' headers and the screens side by side while the content is
+// checked, the checking one among them.
+constexpr std::size_t kScreenThreads = 3;
 
 // Names that become paths stay inside the content folder.
 bool IsSafeName(const std::string& name, bool allowFolders)
@@ -99,21 +106,29 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
         animations_ = ClipLibrary::Read(ReadJson("clips.json"), (root_ / "clips.json").string());
     }
     if (std::filesystem::exists(root_ / "settings.json", ec)) ReadSettings();
+    // The pictures' files are checked with the screens.
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "pictures", ec)) {
         if (entry.path().extension() != ".png") continue;
-        // Each picture's declared size is checked now, so that one that would decode to an
-        // absurd size is refused at the start rather than exhausting memory when first shown.
-        const std::string file = entry.path().string();
+        pictureFiles_.push_back(entry.path());
+        pictures_.insert(entry.path().stem().string());
+    }
+}
+
+void ContentLibrary::CheckPictures() const
+{
+    for (const std::filesystem::path& path : pictureFiles_) {
+        // Each picture's declared size is checked at the start, so that one that would decode to
+        // an absurd size is refused then rather than exhausting memory when first shown.
+        const std::string file = path.string();
         std::error_code kind;
-        if (!entry.is_regular_file(kind)) throw ContentError(file, "", "", "it is not a regular file");
+        if (!std::filesystem::is_regular_file(path, kind)) throw ContentError(file, "", "", "it is not a regular file");
         char header[24] = {};
-        std::ifstream in(entry.path(), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         in.read(header, sizeof header);
         const std::optional<PngSize> size = ReadPngSize(std::string_view(header, static_cast<std::size_t>(in.gcount())));
         if (!size) throw ContentError(file, "", "", "not a PNG picture");
         if (const std::string_view problem = PictureSizeProblem(*size); !problem.empty())
             throw ContentError(file, "", "", std::string(problem));
-        pictures_.insert(entry.path().stem().string());
     }
 }
 
@@ -152,8 +167,11 @@ bool ContentLibrary::Has(const std::string& sceneName) const
 std::vector<std::unique_ptr<GameObject>> ContentLibrary::Build(const std::string& sceneName, Engine&)
 {
     const std::string relative = "scenes/" + sceneName + ".json";
+    std::optional<nlohmann::json> document;
+    if (kept_ && keptScene_ == sceneName) document.swap(kept_);
+    if (!document) document = ReadJson(relative);
     SceneReader reader((root_ / relative).string(), registry_, *this);
-    return reader.Read(ReadJson(relative));
+    return reader.Read(*document);
 }
 
 std::vector<std::string> ContentLibrary::SceneNames() const
@@ -169,10 +187,11 @@ std::vector<std::string> ContentLibrary::SceneNames() const
 
 ContentLibrary::~ContentLibrary() = default;
 
-void ContentLibrary::CheckAll()
+void ContentLibrary::CheckAll(const std::string& firstScene)
 {
-    // Every clip file is read ahead, side by side, while the screens are read in order; what is
-    // not asked for is let go at the end.
+    keptScene_ = firstScene;
+    // Every clip file is read ahead, side by side, while the screens are read; what is not asked
+    // for is let go at the end.
     std::vector<std::filesystem::path> clipFiles;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(root_ / "audio", ec);
@@ -185,13 +204,49 @@ void ContentLibrary::CheckAll()
         std::unique_ptr<ClipPrefetch>& prefetch;
         ~EndPrefetch() { prefetch.reset(); }
     } endPrefetch{prefetch_};
-    for (const std::string& name : SceneNames()) {
-        const std::string relative = "scenes/" + name + ".json";
-        if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
-            throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
-        SceneReader reader((root_ / relative).string(), registry_, *this);
-        reader.Read(ReadJson(relative));
+    // The pictures and every screen are read side by side; the fault reported is the pictures'
+    // or else that of the first screen in name order that has one, as when they are read one
+    // after the other.
+    const std::vector<std::string> names = SceneNames();
+    std::vector<std::exception_ptr> faults(names.size() + 1);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < faults.size(); i = next++) {
+            try {
+                if (i == 0) {
+                    CheckPictures();
+                } else {
+                    CheckScene(names[i - 1]);
+                }
+            } catch (...) {
+                faults[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    try {
+        while (helpers.size() + 1 < std::min(kScreenThreads, faults.size())) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: this thread reads what they do not.
     }
+#endif
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& fault : faults) {
+        if (fault) std::rethrow_exception(fault);
+    }
+}
+
+void ContentLibrary::CheckScene(const std::string& name)
+{
+    const std::string relative = "scenes/" + name + ".json";
+    if (!IsSafeName(name, false) || name.find('.') != std::string::npos)
+        throw ContentError((root_ / relative).string(), "", "", "screen file names may use letters, digits, '_' and '-' only");
+    nlohmann::json document = ReadJson(relative);
+    SceneReader reader((root_ / relative).string(), registry_, *this);
+    reader.Read(document);
+    if (name == keptScene_) kept_ = std::move(document);
 }
 
 std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& name, std::string* error)
@@ -202,14 +257,31 @@ std::shared_ptr<const AudioClip> ContentLibrary::LoadClip(const std::string& nam
     }
     // A clip that loaded once is found again without asking the file system: every screen names
     // the same sounds, and the check reads every screen.
-    if (const auto found = loadedClips_.find(name); found != loadedClips_.end()) return found->second;
+    {
+        const std::lock_guard<std::mutex> lock(shared_);
+        if (const auto found = loadedClips_.find(name); found != loadedClips_.end()) return found->second;
+    }
     // The built content is Opus; test folders and hand-made content may hold WAV.
     const std::filesystem::path opus = root_ / "audio" / (name + ".opus");
     const std::filesystem::path file = std::filesystem::exists(opus) ? opus : root_ / "audio" / (name + ".wav");
-    std::shared_ptr<const AudioClip> clip = prefetch_ ? prefetch_->Take(file) : nullptr;
-    if (!clip) clip = clips_.Get(file, error);
-    if (clip) loadedClips_.emplace(name, clip);
+    // While the content is checked, a clip is read ahead or else read here at once, as the
+    // threads reading ahead do; neither holds up the other screens being read.
+    std::shared_ptr<const AudioClip> clip;
+    if (prefetch_) {
+        clip = prefetch_->Take(file);
+        if (!clip) clip = ClipCache().Get(file, error);
+    }
+    const std::lock_guard<std::mutex> lock(shared_);
+    if (!clip && !prefetch_) clip = clips_.Get(file, error);
+    if (clip) clip = loadedClips_.emplace(name, clip).first->second;
     return clip;
+}
+
+const nlohmann::json& ContentLibrary::ReadListFile(const std::string& relativePath)
+{
+    const std::lock_guard<std::mutex> lock(shared_);
+    if (const auto found = listFiles_.find(relativePath); found != listFiles_.end()) return found->second;
+    return listFiles_.emplace(relativePath, ReadJson(relativePath)).first->second;
 }
 
 nlohmann::json ContentLibrary::ReadJson(const std::string& relativePath) const

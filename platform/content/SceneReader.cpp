@@ -427,6 +427,9 @@ std::shared_ptr<const AudioClip> SceneReader::LoadClip(const std::string& name)
     return clip;
 }
 
-nlohmann::json SceneReader::ReadListFile(const std::string& relativePath) { return library_.ReadJson(relativePath); }
+const nlohmann::json& SceneReader::ReadListFile(const std::string& relativePath)
+{
+    return library_.ReadListFile(relativePath);
+}
 
 }  // namespace tt

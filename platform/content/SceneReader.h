@@ -28,7 +28,7 @@ public:
     GameObject* ResolveObject(const std::string& name) override;
     void RequirePicture(const std::string& name) override;
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name) override;
-    nlohmann::json ReadListFile(const std::string& relativePath) override;
+    const nlohmann::json& ReadListFile(const std::string& relativePath) override;
     [[noreturn]] void Fail(const std::string& problem) override;
     std::vector<ActionBinding> ReadBindings(const nlohmann::json& bindings) override;
 

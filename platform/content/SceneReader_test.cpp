@@ -244,6 +244,28 @@ TEST_F(SceneReaderTest, ContentPastItsLimitsOrNotAFileIsRefused)
     std::filesystem::remove(content.root() / "audio" / "pipe.wav");
 }
 
+// The screens are read side by side, yet the fault reported is always the first screen's in name
+// order, so the same broken folder gives the same message every time.
+TEST_F(SceneReaderTest, TheFirstBrokenScreenInNameOrderIsTheOneReported)
+{
+    const std::string shared = R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]}]})";
+    for (const char* name : {"A1", "A2", "B1", "B2", "C1", "C2", "D1"}) content.Scene(name, shared);
+    content.Scene("B3", R"({"objects": [{"name": "Late", "components": [{"type": "AudioManager", "fields": {"sounds": "badsounds.json"}}]}]})");
+    content.Scene("C3", R"({"objects": [{"name": "Later", "bogus": 1}]})");
+    for (int run = 0; run < 20; ++run) {
+        ClipCache clips;
+        ContentLibrary library(content.root(), registry, clips);
+        std::string error;
+        try {
+            library.CheckAll();
+        } catch (const ContentError& thrown) {
+            error = thrown.what();
+        }
+        EXPECT_NE(error.find("badsounds.json"), std::string::npos) << "run " << run << ": " << error;
+        EXPECT_NE(error.find("missing"), std::string::npos) << "run " << run << ": " << error;
+    }
+}
+
 TEST_F(SceneReaderTest, ScreenNamesCannotLeaveTheScenesFolder)
 {
     ClipCache clips;

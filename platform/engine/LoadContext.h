@@ -23,7 +23,7 @@ public:
     // The decoded clip at `audio/NAME.opus` (or `.wav`); fails when it is missing or broken.
     virtual std::shared_ptr<const AudioClip> LoadClip(const std::string& name) = 0;
     // A JSON file of the content folder, such as "sounds.json"; fails when missing or malformed.
-    virtual nlohmann::json ReadListFile(const std::string& relativePath) = 0;
+    virtual const nlohmann::json& ReadListFile(const std::string& relativePath) = 0;
 
     // A list of bound actions, as a button's; fails on an unknown object, class, action or argument.
     virtual std::vector<ActionBinding> ReadBindings(const nlohmann::json& bindings) = 0;

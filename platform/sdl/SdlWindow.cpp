@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlPointer.h"
 #include "platform/sdl/SdlSoundOutput.h"
+#include "platform/sdl/VideoOpening.h"
 #include "platform/services/Log.h"
 
 #ifdef TT_HAVE_PULSE
@@ -245,7 +246,12 @@ struct SdlWindow::Impl {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool opened = false;
+    {
+        const VideoOpening quickly;
+        opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!opened) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
