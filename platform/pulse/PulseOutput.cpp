@@ -34,7 +34,9 @@ struct PulseOutput::Impl {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    // Start was called; the stream is ready and sound flows.
     bool started = false;
+    bool flowing = false;
     // Frames written to the stream, counted from its start; the mixer's count plus `offset`.
     std::uint64_t written = 0;
     std::int64_t offset = 0;
@@ -80,7 +82,26 @@ struct PulseOutput::Impl {
     static void OnRequest(pa_stream*, std::size_t bytes, void* userdata)
     {
         auto* impl = static_cast<Impl*>(userdata);
-        if (impl->started) impl->Fill(bytes / kFrameBytes);
+        if (impl->flowing) impl->Fill(bytes / kFrameBytes);
+    }
+
+    // The stream is ready or has failed, on the loop's thread with the loop locked.
+    static void OnStreamState(pa_stream* stream, void* userdata)
+    {
+        auto* impl = static_cast<Impl*>(userdata);
+        if (impl->started && pa_stream_get_state(stream) == PA_STREAM_READY) impl->Flow();
+    }
+
+    // Once started and ready: the queue filled from the mixer, and the stream let go.
+    void Flow()
+    {
+        if (flowing) return;
+        flowing = true;
+        offset = static_cast<std::int64_t>(written) - static_cast<std::int64_t>(mixer.mixedFrames());
+        const std::size_t writable = pa_stream_writable_size(stream);
+        if (writable != static_cast<std::size_t>(-1)) Fill(writable / kFrameBytes);
+        pa_operation* uncork = pa_stream_cork(stream, 0, nullptr, nullptr);
+        if (uncork) pa_operation_unref(uncork);
     }
 
     // The players changed: mixes again from just past what is heard to the end of what is
@@ -138,7 +159,7 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(Mixer& mixer, std::string* error)
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(kMixRate), static_cast<std::uint8_t>(kMixChannels)};
     impl->stream = pa_stream_new(impl->context, "Tumbletally", &spec, nullptr);
     if (!impl->stream) return fail("no sound stream");
-    pa_stream_set_state_callback(impl->stream, [](pa_stream*, void* userdata) { Impl::Signal(userdata); }, impl.get());
+    pa_stream_set_state_callback(impl->stream, &Impl::OnStreamState, impl.get());
     pa_stream_set_write_callback(impl->stream, &Impl::OnRequest, impl.get());
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -148,12 +169,9 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(Mixer& mixer, std::string* error)
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(impl->stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return fail("no sound stream");
-    for (pa_stream_state_t state; (state = pa_stream_get_state(impl->stream)) != PA_STREAM_READY;) {
-        if (!PA_STREAM_IS_GOOD(state)) return fail("no sound stream");
-        pa_threaded_mainloop_wait(impl->loop);
-    }
+    // The stream gets ready while the first screen is made: sound flows from then on.
     mixer.KeepCheckpoints(kCheckpoints);
+    if (pa_stream_connect_playback(impl->stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return fail("no sound stream");
     pa_threaded_mainloop_unlock(impl->loop);
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(impl)));
 }
@@ -169,14 +187,8 @@ void PulseOutput::Start()
 {
     Impl& p = *impl_;
     pa_threaded_mainloop_lock(p.loop);
-    if (!p.started) {
-        p.started = true;
-        p.offset = static_cast<std::int64_t>(p.written) - static_cast<std::int64_t>(p.mixer.mixedFrames());
-        const std::size_t writable = pa_stream_writable_size(p.stream);
-        if (writable != static_cast<std::size_t>(-1)) p.Fill(writable / kFrameBytes);
-        pa_operation* uncork = pa_stream_cork(p.stream, 0, nullptr, nullptr);
-        if (uncork) pa_operation_unref(uncork);
-    }
+    p.started = true;
+    if (pa_stream_get_state(p.stream) == PA_STREAM_READY) p.Flow();
     pa_threaded_mainloop_unlock(p.loop);
 }
 
@@ -185,7 +197,7 @@ void PulseOutput::Lock() { pa_threaded_mainloop_lock(impl_->loop); }
 void PulseOutput::Unlock()
 {
     Impl& p = *impl_;
-    if (p.started && p.mixer.changed()) p.MixAgain();
+    if (p.flowing && p.mixer.changed()) p.MixAgain();
     pa_threaded_mainloop_unlock(p.loop);
 }
 
