@@ -160,8 +160,9 @@ struct SurfaceWindow {
     DrawList shown;
     DrawList next;
     bool whole = true;
-    // Design pixels drawn again in the last frame.
+    // Design pixels drawn again in the last frame, and in how many rectangles.
     float drawnArea = 0;
+    std::size_t drawnRects = 0;
 
     SurfaceWindow(const std::filesystem::path& pictures, bool preload) : preload_(preload)
     {
@@ -170,6 +171,9 @@ struct SurfaceWindow {
         canvas->DrawInPixels(kScale, 0, 0, surface);
         shown.ComparePicturesInPixels({kScale, 0, 0});
         next.ComparePicturesInPixels({kScale, 0, 0});
+        const auto shapes = [c = canvas.get()](const std::string& name) { return c->ShapeOf(name); };
+        shown.UseShapes(shapes);
+        next.UseShapes(shapes);
     }
     ~SurfaceWindow()
     {
@@ -183,6 +187,7 @@ struct SurfaceWindow {
         DrawScene(engine, next);
         const DrawRect screen{0, 0, 1920, 1080};
         drawnArea = 0;
+        drawnRects = 0;
         if (whole) {
             if (preload_) canvas->Preload(next.PictureNames());
             next.ReplayOnto(*canvas, nullptr);
@@ -192,6 +197,7 @@ struct SurfaceWindow {
                 canvas->SetClip(&part);
                 next.ReplayOnto(*canvas, &part);
                 drawnArea += part.w * part.h;
+                ++drawnRects;
             }
             canvas->SetClip(nullptr);
         }
@@ -220,12 +226,15 @@ void WindowFrame(benchmark::State& state, const char* screen)
         window.Draw(*launch.engine);
     }
     double share = 0;
+    double rects = 0;
     for (auto _ : state) {
         launch.engine->Frame(1.0 / 15, PointerInput{});
         window.Draw(*launch.engine);
         share += window.drawnArea / (1920.0 * 1080.0);
+        rects += static_cast<double>(window.drawnRects);
     }
     state.counters["drawn_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+    state.counters["rects"] = benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(WindowFrame, Quiz1, "Quiz1")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowFrame, Game1, "Game1")->Unit(benchmark::kMicrosecond);

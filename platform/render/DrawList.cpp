@@ -25,6 +25,9 @@ constexpr float kMostShareOfScreen = 0.6f;
 constexpr float kRectangleCost = 64 * 64;
 // Past this many rectangles, the two whose union adds the least area are drawn as one.
 constexpr std::size_t kMostRectangles = 16;
+// Changes are gathered in rows of the screen this tall: within a row, the parts that touch become
+// one span, so that what is drawn again never overlaps, and rows follow a picture's outline.
+constexpr float kRowHeight = 20;
 
 std::size_t Mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
@@ -65,6 +68,40 @@ DrawRect Union(const DrawRect& a, const DrawRect& b)
 }
 
 float AreaOf(const DrawRect& r) { return r.w * r.h; }
+
+// The box around a rectangle's corners turned by `degrees` about `centre`.
+DrawRect TurnedAbout(const DrawRect& r, float degrees, Vec2 centre)
+{
+    if (degrees == 0) return r;
+    const float radians = degrees * 3.14159265f / 180;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+        const float dx = corner.x - centre.x;
+        const float dy = corner.y - centre.y;
+        const float x = centre.x + dx * c - dy * s;
+        const float y = centre.y + dx * s + dy * c;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// Where a picture with `shape`, stretched over `rect` and turned, can leave pixels.
+std::vector<DrawRect> PartsOf(const PictureShape& shape, const DrawRect& rect, float degrees)
+{
+    std::vector<DrawRect> parts;
+    const Vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    for (const PictureShape::Band& band : shape.bands) {
+        const DrawRect upright{rect.x + band.left * rect.w, rect.y + band.top * rect.h, (band.right - band.left) * rect.w,
+                               (band.bottom - band.top) * rect.h};
+        parts.push_back(Grown(TurnedAbout(upright, degrees, centre), kBleed));
+    }
+    return parts;
+}
 
 std::optional<DrawRect> Within(const DrawRect& r, const DrawRect& screen)
 {
@@ -239,19 +276,95 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 
 std::vector<DrawRect> DrawList::Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen)
 {
-    // Command by command in drawing order: where two differ, both what was and what is are redrawn.
-    std::vector<DrawRect> changed;
+    // Command by command in drawing order: where two differ, both what was and what is are redrawn,
+    // gathered as spans in the screen's rows; a picture only around where it shows.
+    const int rowCount = std::max(1, static_cast<int>(std::ceil(screen.h / kRowHeight)));
+    struct Span {
+        int row;
+        float left;
+        float right;
+    };
+    std::vector<Span> spans;
+    const auto mark = [&](const DrawRect& r) {
+        const auto part = Within(r, screen);
+        if (!part) return;
+        const int first = std::clamp(static_cast<int>(std::floor((part->y - screen.y) / kRowHeight)), 0, rowCount - 1);
+        const int last = std::clamp(static_cast<int>(std::ceil((part->y + part->h - screen.y) / kRowHeight)), first + 1, rowCount);
+        for (int row = first; row < last; ++row) spans.push_back({row, part->x, part->x + part->w});
+    };
     const std::size_t count = std::max(previous.commands_.size(), next.commands_.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Command* was = i < previous.commands_.size() ? &previous.commands_[i] : nullptr;
         const Command* now = i < next.commands_.size() ? &next.commands_[i] : nullptr;
         if (was && now && was->kind == now->kind && was->key == now->key) continue;
-        for (const Command* c : {was, now}) {
+        for (const auto& [c, list] : {std::pair{was, &previous}, std::pair{now, &next}}) {
             if (!c) continue;
-            if (auto part = Within(c->bounds, screen)) changed.push_back(*part);
+            const PictureShape* shape = c->kind == Kind::Picture && list->shapes_ ? list->shapes_(c->name) : nullptr;
+            if (!shape) {
+                mark(c->bounds);
+                continue;
+            }
+            for (const DrawRect& part : PartsOf(*shape, c->rect, c->degrees)) mark(part);
         }
     }
-    // Overlapping rectangles, and those cheaper drawn as one, become one, until none are left.
+    if (spans.empty()) return {};
+    // Into row order by counting, then each row's few spans from left to right.
+    std::vector<std::size_t> starts(static_cast<std::size_t>(rowCount) + 1, 0);
+    for (const Span& span : spans) ++starts[static_cast<std::size_t>(span.row) + 1];
+    for (std::size_t row = 1; row < starts.size(); ++row) starts[row] += starts[row - 1];
+    std::vector<Span> byRow(spans.size());
+    {
+        std::vector<std::size_t> at(starts.begin(), starts.end() - 1);
+        for (const Span& span : spans) byRow[at[static_cast<std::size_t>(span.row)]++] = span;
+    }
+    for (std::size_t row = 0; row + 1 < starts.size(); ++row) {
+        const auto from = byRow.begin() + static_cast<std::ptrdiff_t>(starts[row]);
+        const auto to = byRow.begin() + static_cast<std::ptrdiff_t>(starts[row + 1]);
+        for (auto i = from; i != to; ++i) {
+            for (auto j = i; j != from && (j - 1)->left > j->left; --j) std::iter_swap(j, j - 1);
+        }
+    }
+    spans.swap(byRow);
+    // Row by row, spans that touch become one; a span goes on with the rectangle above it while
+    // all that the rectangle draws in vain stays cheaper than a rectangle of its own.
+    std::vector<DrawRect> changed;
+    std::vector<float> wasted;
+    std::vector<std::size_t> open;
+    std::vector<std::size_t> stillOpen;
+    int openRow = -1;
+    for (std::size_t i = 0; i < spans.size();) {
+        const int row = spans[i].row;
+        if (row != openRow + 1) open.clear();
+        openRow = row;
+        const float top = screen.y + static_cast<float>(row) * kRowHeight;
+        const float height = std::min(kRowHeight, screen.y + screen.h - top);
+        stillOpen.clear();
+        while (i < spans.size() && spans[i].row == row) {
+            Span span = spans[i++];
+            while (i < spans.size() && spans[i].row == row && spans[i].left <= span.right) span.right = std::max(span.right, spans[i++].right);
+            const DrawRect here{span.left, top, span.right - span.left, height};
+            bool joined = false;
+            for (const std::size_t at : open) {
+                DrawRect& above = changed[at];
+                if (above.y + above.h != top || !Overlap({above.x, top, above.w, height}, here)) continue;
+                const DrawRect both = Union(above, here);
+                const float waste = wasted[at] + AreaOf(both) - AreaOf(above) - AreaOf(here);
+                if (waste > kRectangleCost) continue;
+                above = both;
+                wasted[at] = waste;
+                stillOpen.push_back(at);
+                joined = true;
+                break;
+            }
+            if (!joined) {
+                changed.push_back(here);
+                wasted.push_back(0);
+                stillOpen.push_back(changed.size() - 1);
+            }
+        }
+        std::swap(open, stillOpen);
+    }
+    // Rectangles cheaper drawn as one become one, until none are left.
     const auto merge = [&](std::size_t a, std::size_t b) {
         changed[a] = Union(changed[a], changed[b]);
         changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(b));
@@ -260,10 +373,7 @@ std::vector<DrawRect> DrawList::Changes(const DrawList& previous, const DrawList
         merged = false;
         for (std::size_t a = 0; a < changed.size() && !merged; ++a) {
             for (std::size_t b = a + 1; b < changed.size(); ++b) {
-                if (!Overlap(changed[a], changed[b]) && AreaOf(Union(changed[a], changed[b])) >
-                                                            AreaOf(changed[a]) + AreaOf(changed[b]) + kRectangleCost) {
-                    continue;
-                }
+                if (AreaOf(Union(changed[a], changed[b])) > AreaOf(changed[a]) + AreaOf(changed[b]) + kRectangleCost) continue;
                 merge(a, b);
                 merged = true;
                 break;

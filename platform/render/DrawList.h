@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/render/Canvas.h"
+#include "platform/render/PictureShape.h"
 #include "platform/render/PixelPlacement.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ public:
     // placement: two pictures are then the same when they land on the same pixels there, so that
     // a slow float does not redraw its picture until it has moved by a whole pixel or degree.
     void ComparePicturesInPixels(const PixelPlacement& placement) { pixels_ = placement; }
+    // Where each picture shows (null for one that fills its box): a picture that changes then
+    // marks only around its visible parts as changed, not its whole box. Asked while comparing, so
+    // it must answer for this list's pictures then.
+    using ShapeSource = std::function<const PictureShape*(const std::string& name)>;
+    void UseShapes(ShapeSource shapes) { shapes_ = std::move(shapes); }
 
     void Reset() { commands_.clear(); }
     // The pictures the list draws, each once, in the order first drawn.
@@ -46,7 +53,8 @@ private:
     enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer };
     struct Command {
         Kind kind = Kind::Clear;
-        // Where the command can leave pixels, in design pixels.
+        // Where the command can leave pixels, in design pixels; a picture with a shape only around
+        // where the shape shows, within them.
         DrawRect bounds;
         // Equal for two commands that draw the same pixels.
         std::size_t key = 0;
@@ -72,6 +80,7 @@ private:
 
     std::vector<Command> commands_;
     std::optional<PixelPlacement> pixels_;
+    ShapeSource shapes_;
 };
 
 }  // namespace tt

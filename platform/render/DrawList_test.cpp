@@ -139,5 +139,39 @@ TEST(DrawListTest, TenBalloonsApartRedrawTenSmallPartsAndNeighboursOne)
     EXPECT_EQ(DrawList::Changes(was, now, kScreen).size(), 1u);
 }
 
+// Every whole design pixel of `r` lies in one of `rects` or another.
+bool CoveredTogether(const std::vector<DrawRect>& rects, const DrawRect& r)
+{
+    for (float y = r.y + 0.5f; y < r.y + r.h; ++y) {
+        for (float x = r.x + 0.5f; x < r.x + r.w; ++x) {
+            if (!Covers(rects, {x, y, 0, 0})) return false;
+        }
+    }
+    return true;
+}
+
+TEST(DrawListTest, AShapedPictureRedrawsAroundWhatShowsOnly)
+{
+    // A balloon: a round top half on a thin string.
+    const PictureShape balloon{{{0, 0.5f, 0, 1}, {0.5f, 1, 0.45f, 0.55f}}};
+    const auto frame = [&](float x, float degrees) {
+        DrawList list;
+        list.UseShapes([&](const std::string& name) { return name == "balloon" ? &balloon : nullptr; });
+        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
+        list.DrawPicture("balloon", {x, 400, 200, 400}, degrees, 1, 1);
+        return list;
+    };
+    for (const float degrees : {0.0f, 3.0f}) {
+        const auto changes = DrawList::Changes(frame(1000, 0), frame(1004, degrees), kScreen);
+        for (const float x : {1000.0f, 1004.0f}) {
+            EXPECT_TRUE(CoveredTogether(changes, {x, 400, 200, 200})) << "the balloon's top at " << x << ", turned " << degrees;
+            EXPECT_TRUE(CoveredTogether(changes, {x + 90, 600, 20, 200})) << "its string at " << x << ", turned " << degrees;
+        }
+        float area = 0;
+        for (const DrawRect& r : changes) area += r.w * r.h;
+        EXPECT_LT(area, 0.8f * 204 * 400) << "the clear sides of the string are not drawn again, turned " << degrees;
+    }
+}
+
 }  // namespace
 }  // namespace tt

@@ -40,6 +40,8 @@ constexpr float kNearEnough = 0.015f;
 // the small ones are the ones that grow, shrink and turn; a background or a veil is shown at one
 // size, and is read again in the rare case that it is wanted at another.
 constexpr std::size_t kMostKeptSourceBytes = std::size_t{1} << 20;
+// A picture's shape is read in this many bands from top to bottom.
+constexpr int kShapeBands = 16;
 // Threads, this one included, that decode a new screen's pictures side by side.
 constexpr std::size_t kDecodeThreads = 3;
 
@@ -90,6 +92,7 @@ bool IsOpaque(SDL_Surface* surface)
 struct Decoded {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
+    std::optional<PictureShape> shape;
 };
 
 // Takes `loaded` (null when it could not be read), and frees it.
@@ -101,6 +104,10 @@ Decoded Prepared(SDL_Surface* loaded, Uint32 format)
     // Opaque pictures in the target's own format copy without any conversion.
     decoded.surface = SDL_ConvertSurfaceFormat(loaded, decoded.opaque && format ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), 0);
     if (decoded.surface) SDL_SetSurfaceBlendMode(decoded.surface, SDL_BLENDMODE_NONE);
+    SDL_Surface* s = decoded.surface;
+    if (s && !decoded.opaque && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s)) {
+        decoded.shape = PictureShape::Of(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch, s->format->Amask, kShapeBands);
+    }
     SDL_FreeSurface(loaded);
     return decoded;
 }
@@ -387,6 +394,7 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     std::string error;
     const Decoded decoded = Prepared(Load(name, file, &error), format_);
     if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
+    shapes_.insert_or_assign(name, decoded.shape);
     return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
 }
 
@@ -416,8 +424,18 @@ void SdlCanvas::Preload(const std::vector<std::string>& names)
     for (std::thread& helper : helpers) helper.join();
     // A picture that did not decode is left to be read when drawn, which reports why.
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (decoded[i].surface) sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+        if (decoded[i].surface) {
+            sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+            shapes_.insert_or_assign(wanted[i], decoded[i].shape);
+        }
     }
+}
+
+const PictureShape* SdlCanvas::ShapeOf(const std::string& name) const
+{
+    // Only what is decoded already: comparing frames never waits for a picture's file.
+    const auto it = shapes_.find(name);
+    return it != shapes_.end() && it->second ? &*it->second : nullptr;
 }
 
 SDL_Surface* SdlCanvas::Load(const std::string& name, const std::string& file, std::string* error) const
@@ -443,6 +461,7 @@ void SdlCanvas::ForgetPictures()
         if (source.surface) SDL_FreeSurface(source.surface);
     }
     sources_.clear();
+    shapes_.clear();
     sizedCache_.clear();
     sizedBytes_ = 0;
     pictureCache_.clear();

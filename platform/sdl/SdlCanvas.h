@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/Canvas.h"
+#include "platform/render/PictureShape.h"
 #include "platform/sdl/FontMeasure.h"
 
 #include <SDL_rect.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -54,6 +56,9 @@ public:
     void Preload(const std::vector<std::string>& names);
     // Lets go of every picture made so far: a new screen brings its own, made as it first shows them.
     void ForgetPictures();
+    // Where the picture shows, read once from its pixels when it was decoded; null for one that
+    // fills its box, or that is not decoded (yet). Kept until the pictures are forgotten.
+    const PictureShape* ShapeOf(const std::string& name) const;
     // Pictures made while the app runs: a name found on the shelf is drawn from there.
     void SetShelf(const PictureShelf* shelf) { shelf_ = shelf; }
 
@@ -101,6 +106,8 @@ private:
     };
     const Source& SourceOf(const std::string& name);
     std::map<std::string, Source> sources_;
+    // The shapes of the pictures decoded so far, opaque ones by none.
+    std::map<std::string, std::optional<PictureShape>> shapes_;
     using SizedKey = std::tuple<std::string, int, int>;
     const Texture* Near(const SizedKey& key) const;
     const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);

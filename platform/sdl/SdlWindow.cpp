@@ -136,6 +136,9 @@ struct SdlWindow::Impl {
             canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window));
             shown.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
             next.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
+            const auto shapes = [c = canvas.get()](const std::string& name) { return c->ShapeOf(name); };
+            shown.UseShapes(shapes);
+            next.UseShapes(shapes);
         } else {
             // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
             SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
