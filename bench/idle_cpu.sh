@@ -27,6 +27,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
+source "$(dirname "$0")/../tools/desktop.sh"
 xvfb_pid=""
 app_pid=""
 sleep_pid=""
@@ -46,27 +47,6 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Starts Xvfb on the first display number that is free and answers; sets display and xvfb_pid.
-start_xvfb() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 ${TT_XVFB_SCREEN:-1920x1080x24} -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            [ -S "/tmp/.X11-unix/X$n" ] && { display=":$n"; return 0; }
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        # Taken meanwhile, or too slow: try the next number.
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
-    done
-    echo "$0: could not start Xvfb on any display from :90 to :140" >&2
-    tail -n 5 "$work/xvfb.log" >&2
-    return 1
-}
 
 # Prints the process's user plus system time in clock ticks (all its threads).
 cpu_ticks() {
@@ -89,7 +69,9 @@ pause() {
     sleep_pid=""
 }
 
-start_xvfb || exit 2
+start_display 90 140 "${TT_XVFB_SCREEN:-1920x1080x24}" || exit 2
+xvfb_pid=$xvfb
+display=$DISPLAY
 DISPLAY=$display SDL_AUDIODRIVER=dummy "$binary" --prefs "$work/prefs.sqlite3" "$@" \
     >"$work/app.out" 2>"$work/app.err" </dev/null &
 app_pid=$!

@@ -32,6 +32,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
+source "$(dirname "$0")/../tools/desktop.sh"
 xvfb_pid=""
 cleanup() {
     if [ -n "$xvfb_pid" ]; then
@@ -44,30 +45,13 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Starts Xvfb on the first display number that is free and answers; sets display and xvfb_pid.
-start_xvfb() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            [ -S "/tmp/.X11-unix/X$n" ] && { display=":$n"; return 0; }
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
-    done
-    echo "$0: could not start Xvfb on any display from :90 to :140" >&2
-    return 1
-}
 
 # The median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-start_xvfb || exit 2
+start_display 90 140 1280x800x24 || exit 2
+xvfb_pid=$xvfb
+display=$DISPLAY
 prefs="$work/prefs.sqlite3"
 echo "tap @MainMenuUIMngr.WelcomeParentsStart" |
     "$binary" --headless --content "$content" --prefs "$prefs" >/dev/null || { echo "$0: the app did not start headless" >&2; exit 2; }

@@ -1,17 +1,29 @@
 # Sourced by the scripts that run the real window: a virtual display and a silent sound server
 # of their own, each on a free name, so that several can run side by side.
 
-# `start_display FIRST LAST SIZE`: Xvfb on the first free display number in FIRST..LAST at
-# SIZE (WxHxD); sets DISPLAY (exported) and xvfb (its process), and waits until it answers.
+# `start_display FIRST LAST SIZE`: Xvfb on the first display number in FIRST..LAST that is free
+# and answers, at SIZE (WxHxD); sets DISPLAY (exported) and xvfb (its process). A number whose
+# server does not come up is given up and the next one tried; returns 1 when none does.
 start_display() {
   local n
   for n in $(seq "$1" "$2"); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY=":$n"; break; fi
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "$3" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do
+      if [ -S "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    xvfb=""
   done
-  Xvfb "$DISPLAY" -screen 0 "$3" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  echo "could not start Xvfb on any display from :$1 to :$2" >&2
+  return 1
 }
 
 # `start_sound_server DIR`: a PulseAudio server of its own in DIR with one null sink,
