@@ -3,6 +3,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/services/PictureShelf.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/TestSurfaceCanvas.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -47,26 +48,11 @@ ShelfPicture Balloon(std::uint32_t colour, float softness)
 }
 
 // One canvas on a window-sized surface in the X server's pixel format.
-struct Window {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<SdlCanvas> canvas;
-    explicit Window(const PictureShelf& shelf)
+struct Window : TestSurfaceCanvas {
+    explicit Window(const PictureShelf& shelf) : TestSurfaceCanvas(1280, 720, SDL_PIXELFORMAT_RGB888)
     {
-        canvas = std::make_unique<SdlCanvas>(renderer, "", "");
         canvas->SetShelf(&shelf);
         canvas->DrawInPixels(kScale, 0, 0, surface);
-    }
-    ~Window()
-    {
-        canvas.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<unsigned char> Pixels() const
-    {
-        const auto* bytes = static_cast<const unsigned char*>(surface->pixels);
-        return {bytes, bytes + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h};
     }
 };
 

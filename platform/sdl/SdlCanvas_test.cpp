@@ -2,6 +2,7 @@
 // lines come, change, are undone and cleared.
 #include "platform/engine/Polyline.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/TestSurfaceCanvas.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,21 +15,8 @@ namespace tt {
 namespace {
 
 // A software canvas of the design size on a surface of its own.
-struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<SdlCanvas> canvas = std::make_unique<SdlCanvas>(renderer, "", "");
-    ~Target()
-    {
-        canvas.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<unsigned char> Pixels() const
-    {
-        const auto* bytes = static_cast<const unsigned char*>(surface->pixels);
-        return {bytes, bytes + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h};
-    }
+struct Target : TestSurfaceCanvas {
+    Target() : TestSurfaceCanvas(1920, 1080, SDL_PIXELFORMAT_ARGB8888) {}
 };
 
 std::unique_ptr<Polyline> Stroke(float y, Color colour)
