@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -106,9 +107,13 @@ TEST(PartialRedraw, PartsDrawnAgainShowWhatTheWholeFrameShows)
     for (int f = 1; f <= 40; ++f) {
         next.Reset();
         Record(next, f);
+        const std::vector<unsigned char> before = parts.Pixels();
+        // The window sends the display only these.
+        std::vector<SDL_Rect> sent;
         for (const DrawRect& part : DrawList::Changes(shown, next, screen)) {
             parts.canvas->SetClip(&part);
             next.ReplayOnto(*parts.canvas, &part);
+            sent.push_back(parts.canvas->PixelsOf(part));
             drawnShare += part.w * part.h / (screen.w * screen.h) / 40;
         }
         parts.canvas->SetClip(nullptr);
@@ -117,6 +122,13 @@ TEST(PartialRedraw, PartsDrawnAgainShowWhatTheWholeFrameShows)
         next.ReplayOnto(*whole.canvas, nullptr);
         SDL_RenderFlush(whole.renderer);
         ASSERT_TRUE(parts.Pixels() == whole.Pixels()) << "frame " << f << " drawn in parts differs from the whole frame";
+        const std::vector<unsigned char> after = parts.Pixels();
+        for (std::size_t i = 0; i < after.size(); i += 4) {
+            if (std::memcmp(&before[i], &after[i], 4) == 0) continue;
+            const SDL_Point p{static_cast<int>(i / 4) % parts.surface->w, static_cast<int>(i / 4) / parts.surface->w};
+            ASSERT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); }))
+                << "frame " << f << ": pixel " << p.x << "," << p.y << " changed but is not sent to the display";
+        }
         std::swap(shown, next);
     }
     EXPECT_LT(drawnShare, 0.5f) << "the still parts of the screen are not drawn again";

@@ -260,6 +260,14 @@ SDL_Texture* SdlCanvas::TextureOf(const Texture& kept)
     return kept.texture;
 }
 
+SDL_Rect SdlCanvas::PixelsOf(const DrawRect& rect) const
+{
+    const SDL_FRect p = ToPixels(rect);
+    const int x0 = static_cast<int>(std::floor(p.x));
+    const int y0 = static_cast<int>(std::floor(p.y));
+    return {x0, y0, static_cast<int>(std::ceil(p.x + p.w)) - x0, static_cast<int>(std::ceil(p.y + p.h)) - y0};
+}
+
 void SdlCanvas::SetClip(const DrawRect* rect)
 {
     FillIfPending();
@@ -268,10 +276,7 @@ void SdlCanvas::SetClip(const DrawRect* rect)
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const SDL_FRect p = ToPixels(*rect);
-    const int x0 = static_cast<int>(std::floor(p.x));
-    const int y0 = static_cast<int>(std::floor(p.y));
-    const SDL_Rect r{x0, y0, static_cast<int>(std::ceil(p.x + p.w)) - x0, static_cast<int>(std::ceil(p.y + p.h)) - y0};
+    const SDL_Rect r = PixelsOf(*rect);
     SDL_RenderSetClipRect(renderer_, &r);
     if (target_) {
         const SDL_Rect whole{0, 0, target_->w, target_->h};
@@ -294,8 +299,8 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surf
 
 const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, int width, int height, int degrees)
 {
-    const auto key = std::make_tuple(name + "@" + std::to_string(degrees), width, height);
-    if (const Texture* near = Near(key)) return near;
+    if (const Texture* near = Near(name, degrees, width, height)) return near;
+    SizedKey key{name, degrees, width, height};
     const Texture* upright = PictureAt(name, width, height);
     auto texture = std::make_unique<Texture>();
     const double radians = degrees * 3.14159265358979 / 180;
@@ -322,7 +327,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         if (source) SDL_DestroyTexture(source);
         if (turner) SDL_DestroyRenderer(turner);
         if (turned) SDL_FreeSurface(turned);
-        return Keep(key, std::move(texture));
+        return Keep(std::move(key), std::move(texture));
     }
     SDL_Texture* turned = upright->texture ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
     if (turned) {
@@ -343,7 +348,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         texture->width = w;
         texture->height = h;
     }
-    return Keep(key, std::move(texture));
+    return Keep(std::move(key), std::move(texture));
 }
 
 SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
@@ -354,8 +359,8 @@ SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
 
 const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int width, int height)
 {
-    const auto key = std::make_tuple(name, width, height);
-    if (const Texture* near = Near(key)) return near;
+    if (const Texture* near = Near(name, 0, width, height)) return near;
+    SizedKey key{name, 0, width, height};
     auto texture = std::make_unique<Texture>();
     const Source& source = SourceOf(name);
     if (source.surface) {
@@ -375,14 +380,14 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
                 SDL_SetSurfaceBlendMode(sized, texture->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 if (!texture->opaque) SDL_SetSurfaceRLE(sized, 1);
                 texture->surface = sized;
-                return Keep(key, std::move(texture));
+                return Keep(std::move(key), std::move(texture));
             }
             texture->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             SDL_FreeSurface(sized);
         }
     }
     if (texture->texture) SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
-    return Keep(key, std::move(texture));
+    return Keep(std::move(key), std::move(texture));
 }
 
 const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
@@ -469,20 +474,20 @@ void SdlCanvas::ForgetPictures()
     lineCache_.clear();
 }
 
-const SdlCanvas::Texture* SdlCanvas::Near(const SizedKey& key) const
+const SdlCanvas::Texture* SdlCanvas::Near(const std::string& name, int degrees, int width, int height) const
 {
-    const auto& [name, width, height] = key;
     const int fromWidth = static_cast<int>(std::floor(width * (1 - kNearEnough)));
     const int toWidth = static_cast<int>(std::ceil(width * (1 + kNearEnough)));
-    for (auto it = sizedCache_.lower_bound({name, fromWidth, 0}); it != sizedCache_.end(); ++it) {
-        const auto& [keptName, keptWidth, keptHeight] = it->first;
-        if (keptName != name || keptWidth > toWidth) break;
+    const std::tuple<const std::string&, int, int, int> from{name, degrees, fromWidth, 0};
+    for (auto it = sizedCache_.lower_bound(from); it != sizedCache_.end(); ++it) {
+        const auto& [keptName, keptDegrees, keptWidth, keptHeight] = it->first;
+        if (keptDegrees != degrees || keptWidth > toWidth || keptName != name) break;
         if (std::abs(keptHeight - height) <= std::max(1.0f, height * kNearEnough)) return it->second.get();
     }
     return nullptr;
 }
 
-const SdlCanvas::Texture* SdlCanvas::Keep(const SizedKey& key, std::unique_ptr<Texture> texture)
+const SdlCanvas::Texture* SdlCanvas::Keep(SizedKey key, std::unique_ptr<Texture> texture)
 {
     const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
     if (sizedBytes_ + bytes > kMaxSizedBytes) {
@@ -490,7 +495,7 @@ const SdlCanvas::Texture* SdlCanvas::Keep(const SizedKey& key, std::unique_ptr<T
         sizedBytes_ = 0;
     }
     sizedBytes_ += bytes;
-    return sizedCache_.insert_or_assign(key, std::move(texture)).first->second.get();
+    return sizedCache_.insert_or_assign(std::move(key), std::move(texture)).first->second.get();
 }
 
 const SdlCanvas::Texture* SdlCanvas::Picture(const std::string& name)

@@ -51,6 +51,8 @@ public:
     // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
     // that their clear parts cost nothing and only their edges are blended.
     void DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target);
+    // A design-pixel rectangle in the target's pixels, rounded outwards: what a clip to it may change.
+    SDL_Rect PixelsOf(const DrawRect& rect) const;
     // Decodes the pictures of `names` that are not decoded yet, side by side: a new screen's first
     // frame, which shows them all, then only sizes them.
     void Preload(const std::vector<std::string>& names);
@@ -108,10 +110,12 @@ private:
     std::map<std::string, Source> sources_;
     // The shapes of the pictures decoded so far, opaque ones by none.
     std::map<std::string, std::optional<PictureShape>> shapes_;
-    using SizedKey = std::tuple<std::string, int, int>;
-    const Texture* Near(const SizedKey& key) const;
-    const Texture* Keep(const SizedKey& key, std::unique_ptr<Texture> texture);
-    std::map<SizedKey, std::unique_ptr<Texture>> sizedCache_;
+    // A picture's name, the whole degrees it is turned by, and its width and height.
+    using SizedKey = std::tuple<std::string, int, int, int>;
+    // Looked up without making a key: every picture of every frame asks.
+    const Texture* Near(const std::string& name, int degrees, int width, int height) const;
+    const Texture* Keep(SizedKey key, std::unique_ptr<Texture> texture);
+    std::map<SizedKey, std::unique_ptr<Texture>, std::less<>> sizedCache_;
     std::size_t sizedBytes_ = 0;
     bool inPixels_ = false;
     float scale_ = 1;

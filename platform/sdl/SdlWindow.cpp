@@ -184,10 +184,16 @@ struct SdlWindow::Impl {
             }
         } else {
             std::vector<SDL_Rect> pixels;
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            const SDL_Rect whole{0, 0, w, h};
             for (const DrawRect& part : changed) {
                 canvas->SetClip(&part);
                 next.ReplayOnto(*canvas, &part);
-                pixels.push_back(ToWindowPixels(part));
+                // The display is sent exactly the pixels the clip let change.
+                const SDL_Rect clip = canvas->PixelsOf(part);
+                if (SDL_Rect sent; SDL_IntersectRect(&clip, &whole, &sent)) pixels.push_back(sent);
             }
             canvas->SetClip(nullptr);
             SDL_RenderFlush(renderer);
@@ -210,20 +216,6 @@ struct SdlWindow::Impl {
         SDL_GetWindowSize(window, &w, &h);
         const float scale = std::min(static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
         return {scale, (static_cast<float>(w) - kDesignWidth * scale) / 2, (static_cast<float>(h) - kDesignHeight * scale) / 2};
-    }
-
-    // A design-pixel rectangle in the window's pixels, rounded outwards.
-    SDL_Rect ToWindowPixels(const DrawRect& r) const
-    {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        const auto [scale, offsetX, offsetY] = Fit();
-        const int x0 = std::max(0, static_cast<int>(std::floor(offsetX + r.x * scale)) - 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(offsetY + r.y * scale)) - 1);
-        const int x1 = std::min(w, static_cast<int>(std::ceil(offsetX + (r.x + r.w) * scale)) + 1);
-        const int y1 = std::min(h, static_cast<int>(std::ceil(offsetY + (r.y + r.h) * scale)) + 1);
-        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
     // A window point in design pixels, whichever way the window draws.
