@@ -211,7 +211,7 @@ private:
 };
 
 // One frame of an animated screen in the window without a GPU, at the rate only slow clips
-// move at (1/15 s of play, then the parts that changed drawn): Quiz1's three balloons, Game1's
+// move at (1/12 s of play, then the parts that changed drawn): Quiz1's three balloons, Game1's
 // ten, Sequence's four and its pulsing question mark.
 void WindowFrame(benchmark::State& state, const char* screen)
 {
@@ -221,14 +221,14 @@ void WindowFrame(benchmark::State& state, const char* screen)
     SurfaceWindow window(launch.content->root() / "pictures", true);
     window.Draw(*launch.engine);
     // Every turn of the clips once, so each picture is sized and turned before the timing.
-    for (int f = 0; f < 15 * 4; ++f) {
-        launch.engine->Frame(1.0 / 15, PointerInput{});
+    for (int f = 0; f < 12 * 4; ++f) {
+        launch.engine->Frame(1.0 / 12, PointerInput{});
         window.Draw(*launch.engine);
     }
     double share = 0;
     double rects = 0;
     for (auto _ : state) {
-        launch.engine->Frame(1.0 / 15, PointerInput{});
+        launch.engine->Frame(1.0 / 12, PointerInput{});
         window.Draw(*launch.engine);
         share += window.drawnArea / (1920.0 * 1080.0);
         rects += static_cast<double>(window.drawnRects);

@@ -44,7 +44,9 @@ constexpr double kLongestIdleWait = 0.25;
 // it is dropped, as every delay is a promise to a waiting child.
 constexpr double kLongestStep = 0.1;
 constexpr double kFramePeriod = 1.0 / 60;
-constexpr double kAnimationFramePeriod = 1.0 / 15;
+// While only animations move: the floating and pulsing clips are slow, and are drawn on twos,
+// at the rate of hand-drawn animation; a balloon then moves a pixel or two a frame.
+constexpr double kAnimationFramePeriod = 1.0 / 12;
 #ifdef __GLIBC__
 constexpr int kOwnMemoryFrom = 128 * 1024;
 #endif
@@ -336,7 +338,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
         } else if (!dirty_ && !w.pointer->input().down) {
             // Only animations move: the floating and pulsing clips are slow and read smoothly at
-            // this rate, which halves the drawing; a touch or a change is drawn at once.
+            // their own rate, a fifth of the display's; a touch or a change is drawn at once.
             const double sinceDrawn = static_cast<double>(SDL_GetPerformanceCounter() - w.lastDrawn) / ticksPerSecond;
             const double wait = std::max(0.0, kAnimationFramePeriod - sinceDrawn);
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
