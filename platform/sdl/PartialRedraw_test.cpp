@@ -113,7 +113,7 @@ TEST(PartialRedraw, PartsDrawnAgainShowWhatTheWholeFrameShows)
         for (const DrawRect& part : DrawList::Changes(shown, next, screen)) {
             parts.canvas->SetClip(&part);
             next.ReplayOnto(*parts.canvas, &part);
-            sent.push_back(parts.canvas->PixelsOf(part));
+            sent.push_back(parts.canvas->clipInPixels());
             drawnShare += part.w * part.h / (screen.w * screen.h) / 40;
         }
         parts.canvas->SetClip(nullptr);

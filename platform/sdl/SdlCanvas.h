@@ -51,8 +51,9 @@ public:
     // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
     // that their clear parts cost nothing and only their edges are blended.
     void DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target);
-    // A design-pixel rectangle in the target's pixels, rounded outwards: what a clip to it may change.
-    SDL_Rect PixelsOf(const DrawRect& rect) const;
+    // Drawing in pixels: where the last clip lets drawing change the target, in its pixels. The
+    // window sends the display exactly these.
+    const SDL_Rect& clipInPixels() const { return clip_; }
     // Decodes the pictures of `names` that are not decoded yet, side by side: a new screen's first
     // frame, which shows them all, then only sizes them.
     void Preload(const std::vector<std::string>& names);
@@ -80,6 +81,8 @@ private:
     // The picture at that size turned by whole degrees, about its centre, in a box that holds it.
     const Texture* TurnedPictureAt(const std::string& name, int width, int height, int degrees);
     SDL_FRect ToPixels(const DrawRect& rect) const;
+    // A design-pixel rectangle in the target's pixels, rounded outwards.
+    SDL_Rect PixelsOf(const DrawRect& rect) const;
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale);
     TTF_Font* Font(int size);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);

@@ -186,16 +186,12 @@ struct SdlWindow::Impl {
             }
         } else {
             std::vector<SDL_Rect> pixels;
-            int w = 0;
-            int h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            const SDL_Rect whole{0, 0, w, h};
             for (const DrawRect& part : changed) {
                 canvas->SetClip(&part);
                 next.ReplayOnto(*canvas, &part);
                 // The display is sent exactly the pixels the clip let change.
-                const SDL_Rect clip = canvas->PixelsOf(part);
-                if (SDL_Rect sent; SDL_IntersectRect(&clip, &whole, &sent)) pixels.push_back(sent);
+                const SDL_Rect& sent = canvas->clipInPixels();
+                if (sent.w > 0 && sent.h > 0) pixels.push_back(sent);
             }
             canvas->SetClip(nullptr);
             SDL_RenderFlush(renderer);
