@@ -111,6 +111,43 @@ double MeasureLoudness(const AudioClip& clip, float gain)
     });
 }
 
+double MeasureTruePeak(const AudioClip& clip)
+{
+    // Four phases of a windowed-sinc interpolator, 12 taps each: between two samples the
+    // waveform can peak above both.
+    constexpr int kPhases = 4;
+    constexpr int kTaps = 12;
+    static const auto kernel = [] {
+        std::vector<double> k(kPhases * kTaps);
+        for (int phase = 0; phase < kPhases; ++phase) {
+            for (int tap = 0; tap < kTaps; ++tap) {
+                const double t = tap - kTaps / 2 + 1 - static_cast<double>(phase) / kPhases;
+                const double x = std::numbers::pi * t;
+                const double sinc = t == 0 ? 1.0 : std::sin(x) / x;
+                const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * t / (kTaps / 2));
+                k[static_cast<std::size_t>(phase * kTaps + tap)] = sinc * window;
+            }
+        }
+        return k;
+    }();
+    clip.DecodeTo(clip.frames());
+    double peak = 0;
+    const std::int64_t frames = clip.frames();
+    for (int channel = 0; channel < clip.channels(); ++channel) {
+        const auto at = [&](std::int64_t i) { return i < 0 || i >= frames ? 0.0 : static_cast<double>(clip.sample(i, channel)); };
+        for (std::int64_t i = 0; i < frames + kTaps; ++i) {
+            for (int phase = 0; phase < kPhases; ++phase) {
+                double value = 0;
+                for (int tap = 0; tap < kTaps; ++tap) {
+                    value += kernel[static_cast<std::size_t>(phase * kTaps + tap)] * at(i - tap + kTaps / 2 - 1);
+                }
+                peak = std::max(peak, std::abs(value));
+            }
+        }
+    }
+    return peak > 0 ? 20.0 * std::log10(peak) : kSilentLufs;
+}
+
 double MeasureLoudness(const std::vector<float>& interleavedStereo, std::size_t first, std::size_t frames)
 {
     const std::size_t available = interleavedStereo.size() / kMixChannels;

@@ -18,4 +18,8 @@ double MeasureLoudness(const std::vector<float>& interleavedStereo, std::size_t 
 
 inline constexpr double kSilentLufs = -200.0;
 
+// The highest level of a clip between its samples as well as at them (four times oversampled),
+// in dB of full scale: the peak a converter or a resampler can reach. Silence gives kSilentLufs.
+double MeasureTruePeak(const AudioClip& clip);
+
 }  // namespace tt

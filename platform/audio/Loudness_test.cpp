@@ -58,5 +58,22 @@ TEST(Loudness, MeasuresAWindowOfAMix)
     EXPECT_EQ(MeasureLoudness(mix, 10 * kMixRate, kMixRate), kSilentLufs) << "a window past the end";
 }
 
+// A tone at a quarter of its rate, sampled where it crosses ±0.707 of its peak: the samples
+// read -3 dB, the waveform between them 0 dB.
+TEST(TruePeak, FindsThePeakBetweenTheSamples)
+{
+    std::vector<std::int16_t> between;
+    std::vector<std::int16_t> on;
+    for (int i = 0; i < 4800; ++i) {
+        const double phase = std::numbers::pi / 2 * i;
+        between.push_back(static_cast<std::int16_t>(std::lround(0.5 * std::sin(phase + std::numbers::pi / 4) * 32767)));
+        on.push_back(static_cast<std::int16_t>(std::lround(0.5 * std::sin(phase) * 32767)));
+    }
+    const double half = 20 * std::log10(0.5);
+    EXPECT_NEAR(MeasureTruePeak(*AudioClip::FromPcm16(between, 48000, 1)), half, 0.3) << "a peak between samples";
+    EXPECT_NEAR(MeasureTruePeak(*AudioClip::FromPcm16(on, 48000, 1)), half, 0.3) << "a peak on a sample";
+    EXPECT_EQ(MeasureTruePeak(*AudioClip::FromPcm16(std::vector<std::int16_t>(100, 0), 48000, 1)), kSilentLufs);
+}
+
 }  // namespace
 }  // namespace tt

@@ -1,0 +1,128 @@
+"""Several voices and paces side by side on the same lines: how well a recogniser hears them,
+how fast they speak, how loud the voice is before levelling and how much of it lies above
+4 kHz, with a spectrogram of each voice saying a few numbers.
+
+python -m voicetool.compare [--content DIR] [--model openai/whisper-base] [--out docs/voices]
+"""
+
+import argparse
+import json
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import numpy as np
+from scipy import signal
+
+from . import audio
+from .listen import Listener
+from .make import RATE, shape
+from .recipes import OPUS, PROCESSING, line_of, load_voices
+from .speak import Speaker
+from .words import same
+
+HUB = {"repo": "rhasspy/piper-voices", "revision": "787e2bde51f316fdd6727dbe37b765f37c766413"}
+VOICES = {
+    "cori (en_GB, high)": "en/en_GB/cori/high/en_GB-cori-high",
+    "ljspeech (en_US, medium)": "en/en_US/ljspeech/medium/en_US-ljspeech-medium",
+    "john (en_US, medium)": "en/en_US/john/medium/en_US-john-medium",
+}
+# (name, length scale for numbers, for everything else): the model's own pace, and two slower.
+PACES = [("own pace", 1.0, 1.0), ("slower", 1.2, 1.1), ("slowest", 1.4, 1.25)]
+NOISE = {"noise_scale": 0.667, "noise_w": 0.8}
+SPECTROGRAM_WORDS = ["2", "6", "7", "12", "16"]
+# The recogniser pads every clip to 30 s, so the comparison listens to the numbers and a sample
+# of the other lines; the check of the chosen voice hears every line.
+SAMPLE_LINES = ["RightAnswer2", "RightAnswer_NextQuestion1", "WrongAnswer2", "WrongAnswer4", "CountingWithFingersIntro",
+                "NumbersIntro", "TypeIntro", "Quiz1Intro", "Game1Intro", "Quiz1", "Game1", "describer4", "describer14",
+                "describer17", "Hello"]
+
+
+def vowels(text: str) -> int:
+    """A rough syllable count: groups of vowels, at least one a word."""
+    import re
+
+    words = re.findall(r"[a-z']+", text.lower())
+    return sum(max(1, len(re.findall(r"[aeiouy]+", w.rstrip("e") or w))) for w in words)
+
+
+def high_share(x: np.ndarray) -> float:
+    """The share of the voice's energy above 4 kHz, in dB below the whole."""
+    f, p = signal.welch(x, fs=RATE, nperseg=1024)
+    return 10.0 * np.log10(p[f >= 4000].sum() / p.sum())
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(prog="tools/voices/compare", description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=str(Path(__file__).resolve().parents[3] / "content"))
+    parser.add_argument("--model", default="openai/whisper-base")
+    parser.add_argument("--out", default=str(Path(__file__).resolve().parents[3] / "docs" / "voices"))
+    args = parser.parse_args(argv)
+    voices = load_voices(Path(args.content))
+    lines = {stem: line_of(entry)[0] for stem, entry in voices["clips"].items()
+             if stem.isdigit() or stem in SAMPLE_LINES}
+    out = Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    rows = []
+    heard_clips = []
+    with tempfile.TemporaryDirectory() as work:
+        for voice_name, model in VOICES.items():
+            speaker = Speaker({**HUB, "model": model})
+            for pace, number_scale, prompt_scale in PACES:
+                clips, raw_lufs, rates, highs = {}, [], [], []
+                number_seconds = []
+                for stem, text in lines.items():
+                    scale = number_scale if stem.isdigit() else prompt_scale
+                    raw = speaker.say(text, {"length_scale": scale, **NOISE}, PROCESSING["sentence_gap_ms"], 1)
+                    raw_lufs.append(audio.loudness(raw, speaker.rate))
+                    x = shape(raw, speaker.rate)
+                    opus = Path(work) / "clip.opus"
+                    audio.encode_opus(x, RATE, opus, OPUS["bitrate_kbps"])
+                    clips[stem] = audio.decode_opus(opus, 16000)
+                    speech = audio.decode_opus(opus, RATE)
+                    highs.append(high_share(speech))
+                    seconds = len(speech) / RATE - (PROCESSING["lead_ms"] + PROCESSING["tail_ms"]) / 1000
+                    if stem.isdigit():
+                        number_seconds.append(seconds)
+                    else:
+                        rates.append(vowels(text) / seconds)
+                    if stem in SPECTROGRAM_WORDS:
+                        audio.write_wav(Path(work) / f"{stem}.wav", speech, RATE)
+                heard_clips.append(clips)
+                rows.append({
+                    "voice": voice_name, "pace": pace, "number_scale": number_scale, "prompt_scale": prompt_scale,
+                    "number_ms": round(1000 * float(np.median(number_seconds))),
+                    "syllables_per_s": round(float(np.median(rates)), 2),
+                    "raw_lufs_spread": round(float(np.percentile(raw_lufs, 95) - np.percentile(raw_lufs, 5)), 1),
+                    "above_4k_db": round(float(np.median(highs)), 1),
+                })
+                print(json.dumps(rows[-1]), flush=True)
+                if pace == "slower":
+                    joined = np.concatenate([audio.read_wav(Path(work) / f"{s}.wav")[0] for s in SPECTROGRAM_WORDS])
+                    audio.write_wav(Path(work) / "numbers.wav", joined, RATE)
+                    png = out / f"spectrogram-{model.split('/')[-1]}.png"
+                    subprocess.run(["sox", str(Path(work) / "numbers.wav"), "-n", "rate", str(RATE), "spectrogram",
+                                    "-x", "900", "-y", "257", "-z", "80", "-t", f"{voice_name}: two, six, seven, twelve, sixteen",
+                                    "-o", str(png)], check=True)
+            # The voice's inference threads would compete with the recogniser's.
+            del speaker
+    listener = Listener(args.model)
+    for row, clips in zip(rows, heard_clips):
+        started = time.monotonic()
+        heard = listener.hear(list(clips.values()))
+        right = [same(lines[s], h) for s, h in zip(clips, heard)]
+        row.update({
+            "lines_right": sum(right), "lines": len(right),
+            "numbers_right": sum(ok for s, ok in zip(clips, right) if s.isdigit()),
+            "numbers": sum(s.isdigit() for s in clips),
+            "missed": [f"{lines[s]} → {h}" for s, h, ok in zip(clips, heard, right) if not ok],
+            "seconds": round(time.monotonic() - started),
+        })
+        print(json.dumps(row, ensure_ascii=False), flush=True)
+    (out / "compare.json").write_text(json.dumps({"model": args.model, "rows": rows}, indent=1, ensure_ascii=False) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())

@@ -1,0 +1,24 @@
+"""A speech recogniser from the model hub, hearing clips as a listener would (no hint of the text)."""
+
+import os
+
+import numpy as np
+
+DEFAULT_MODEL = "openai/whisper-small"
+
+
+class Listener:
+    def __init__(self, model: str = DEFAULT_MODEL):
+        import torch
+        from transformers import pipeline
+
+        torch.set_num_threads(max(1, min(8, os.cpu_count() or 1)))
+        self.model = model
+        self.recognise = pipeline("automatic-speech-recognition", model=model, device="cpu")
+
+    def hear(self, clips: list) -> list:
+        """Transcripts of 16 kHz mono clips, in order."""
+        inputs = [{"raw": np.asarray(x, dtype=np.float32), "sampling_rate": 16000} for x in clips]
+        out = self.recognise(inputs, batch_size=8,
+                             generate_kwargs={"language": "en", "task": "transcribe"})
+        return [o["text"].strip() for o in out]

@@ -1,0 +1,148 @@
+"""Speaks the lines of content/voices.json whose clips are missing or out of date.
+
+python -m voicetool.make [--content DIR] [--all] [--only STEM ...]
+                         [--voice MODEL_PATH [--revision REV] [--repo REPO]]
+                         [--voice-folder DIR --voice MODEL_NAME]
+A new voice is written into voices.json first, so that every clip's recipe changes with it.
+"""
+
+import argparse
+import json
+import sys
+from pathlib import Path
+
+import numpy as np
+
+from . import audio
+from .recipes import (OPUS, PROCESSING, VoicesError, clip_dir, leftovers, line_of, load_recipes, load_voices,
+                      save_recipes, sha256, stale, wanted_recipe)
+from .speak import Speaker
+
+RATE = PROCESSING["rate"]
+
+
+def level(x: np.ndarray) -> np.ndarray:
+    return x * 10.0 ** ((PROCESSING["loudness_lufs"] - audio.loudness(x, RATE)) / 20.0)
+
+
+def shape(raw: np.ndarray, raw_rate: int) -> np.ndarray:
+    """The spoken line at the clips' rate, cut to its speech, levelled and held under the peak
+    ceiling (with room for what encoding adds)."""
+    x = audio.high_pass(audio.resample(raw, raw_rate, RATE), RATE, PROCESSING["highpass_hz"])
+    # Cut at the level the clip will have, then level what is left: a short word is measured
+    # over its whole length.
+    x = level(x)
+    x = audio.trim(x, RATE, PROCESSING["speech_dbfs"], PROCESSING["lead_ms"], PROCESSING["tail_ms"])
+    x = level(x)
+    ceiling = PROCESSING["true_peak_dbtp"] - 0.5
+    for _ in range(4):
+        if audio.true_peak(x) <= ceiling:
+            break
+        x = level(audio.limit(x, RATE, ceiling - 0.3))
+    return x
+
+
+def measure(x: np.ndarray) -> dict:
+    first, last = audio.edges(x, PROCESSING["speech_dbfs"]) or (0, len(x))
+    return {
+        "lufs": round(audio.loudness(x, RATE), 2),
+        "true_peak_dbtp": round(audio.true_peak(x), 2),
+        "onset_ms": round(1000.0 * first / RATE, 1),
+        "tail_ms": round(1000.0 * (len(x) - 1 - last) / RATE, 1),
+        "seconds": round(len(x) / RATE, 3),
+    }
+
+
+def make_clip(speaker: Speaker, voices: dict, stem: str, out: Path) -> dict:
+    recipe = wanted_recipe(voices, stem)
+    raw = speaker.say(recipe["text"], recipe["style"], PROCESSING["sentence_gap_ms"], PROCESSING["seed"])
+    x = shape(raw, speaker.rate)
+    # Encoding can lift a peak a little: lower the clip by what it passed the ceiling and encode again.
+    for _ in range(3):
+        audio.encode_opus(x, RATE, out, OPUS["bitrate_kbps"])
+        heard = audio.decode_opus(out, RATE)
+        over = audio.true_peak(heard) - PROCESSING["true_peak_dbtp"]
+        if over <= 0:
+            break
+        x = x * 10.0 ** (-(over + 0.1) / 20.0)
+    return {"recipe": recipe, "sha256": sha256(out), "measured": measure(heard)}
+
+
+def set_voice(content: Path, voice: dict) -> None:
+    path = content / "voices.json"
+    text = path.read_text(encoding="utf-8")
+    lines = text.splitlines()
+    for i, line in enumerate(lines):
+        if line.lstrip().startswith('"voice":'):
+            lines[i] = '    "voice": ' + json.dumps(voice) + ","
+            break
+    else:
+        raise VoicesError(f"{path} has no \"voice\" line")
+    path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def chosen_voice(args) -> dict:
+    if args.voice_folder:
+        folder = Path(args.voice_folder).expanduser().resolve()
+        onnx = folder / f"{args.voice}.onnx"
+        if not onnx.exists() or not Path(f"{onnx}.json").exists():
+            raise VoicesError(f"{folder} needs {args.voice}.onnx and {args.voice}.onnx.json")
+        # A voice of one's own is named by its folder and told apart by its checksum.
+        return {"folder": str(folder), "model": args.voice, "sha256": sha256(onnx)}
+    revision = args.revision
+    if revision is None:
+        from huggingface_hub import HfApi
+
+        revision = HfApi().model_info(args.repo).sha
+    return {"repo": args.repo, "revision": revision, "model": args.voice}
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(prog="tools/voices/make", description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=str(Path(__file__).resolve().parents[3] / "content"))
+    parser.add_argument("--all", action="store_true", help="remake every clip, up to date or not")
+    parser.add_argument("--only", nargs="+", metavar="STEM", help="remake only these lines' clips")
+    parser.add_argument("--voice", help="another voice: its model path in the hub repository, or its name in --voice-folder")
+    parser.add_argument("--repo", default="rhasspy/piper-voices")
+    parser.add_argument("--revision", help="the hub revision of --voice (default: the newest)")
+    parser.add_argument("--voice-folder", help="a folder holding VOICE.onnx and VOICE.onnx.json")
+    args = parser.parse_args(argv)
+    content = Path(args.content)
+    try:
+        if args.voice:
+            set_voice(content, chosen_voice(args))
+        elif args.voice_folder:
+            parser.error("--voice-folder needs --voice")
+        voices = load_voices(content)
+        recipes = load_recipes(content)
+    except VoicesError as error:
+        print(error, file=sys.stderr)
+        return 1
+    clip_dir(content).mkdir(exist_ok=True)
+    todo = [s for s in voices["clips"] if args.all or stale(content, voices, recipes, s)]
+    if args.only:
+        unknown = [s for s in args.only if s not in voices["clips"]]
+        if unknown:
+            print(f"no such lines in voices.json: {', '.join(unknown)}", file=sys.stderr)
+            return 1
+        todo = args.only
+    gone = leftovers(content, voices, recipes)
+    for stem in gone:
+        (clip_dir(content) / f"{stem}.opus").unlink(missing_ok=True)
+        recipes.pop(stem, None)
+        print(f"removed {stem}: no line of voices.json")
+    if todo:
+        speaker = Speaker(voices["voice"])
+        for stem in todo:
+            recipes[stem] = make_clip(speaker, voices, stem, clip_dir(content) / f"{stem}.opus")
+            m = recipes[stem]["measured"]
+            print(f"{stem:28} {m['seconds']:5.2f} s  {m['lufs']:6.2f} LUFS  {m['true_peak_dbtp']:6.2f} dBTP  "
+                  f"onset {m['onset_ms']:4.1f} ms  tail {m['tail_ms']:5.1f} ms  {line_of(voices['clips'][stem])[0]}")
+    # Kept in the order of voices.json.
+    save_recipes(content, {s: recipes[s] for s in voices["clips"] if s in recipes})
+    print(f"{len(todo)} clip(s) made, {len(voices['clips']) - len(todo)} up to date")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
