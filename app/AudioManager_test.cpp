@@ -120,6 +120,93 @@ TEST_F(AudioManagerTest, EntriesByPosition)
 namespace tt {
 namespace {
 
+// When a spoken line counts as sounding: the clock of the app decides, from the clip's length.
+class SpokenLineTest : public ::testing::Test {
+protected:
+    SpokenLineTest()
+    {
+        RegisterAppBehaviours(registry);
+        content.Clip("voice/hi", 1.0);
+        content.Clip("click", 1.0);
+        content.File("sounds.json", R"([
+            {"name": "Hi", "clip": "voice/hi", "volume": 1, "pitch": 1, "loop": false},
+            {"name": "Quick", "clip": "voice/hi", "volume": 1, "pitch": 2, "loop": false},
+            {"name": "Chant", "clip": "voice/hi", "volume": 1, "pitch": 1, "loop": true},
+            {"name": "Click", "clip": "click", "volume": 1, "pitch": 1, "loop": false}
+        ])");
+        content.Scene("First", R"({"objects": [{"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]}]})");
+        Launch();
+    }
+    void Launch()
+    {
+        app.reset();
+        app = std::make_unique<TestApp>(content.root(), registry);
+        ASSERT_TRUE(app->Start("First"));
+    }
+    AudioManager& sounds() { return *AudioManager::Instance(); }
+
+    BehaviourRegistry registry;
+    TestContent content;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(SpokenLineTest, ALineSoundsUntilItsClipRunsOutAtItsPitch)
+{
+    struct Case {
+        std::string name;
+        double lasts;  // negative: until stopped
+        bool spoken;
+    };
+    const std::vector<Case> cases = {{"Hi", 1, true}, {"Quick", 0.5, true}, {"Chant", -1, true}, {"Click", 1, false}};
+    for (const Case& c : cases) {
+        Launch();
+        app->RunFor(0.5);
+        EXPECT_FALSE(sounds().HasPlayed(c.name)) << c.name;
+        sounds().Play(c.name);
+        EXPECT_TRUE(sounds().HasPlayed(c.name)) << c.name;
+        EXPECT_EQ(sounds().VoiceSounding(), c.spoken) << c.name << " at its start";
+        EXPECT_TRUE(sounds().Sounding(c.name)) << c.name;
+        if (c.lasts > 0) {
+            app->RunFor(c.lasts - 2.0 / 60);
+            EXPECT_EQ(sounds().VoiceSounding(), c.spoken) << c.name << ", two frames before its end";
+            // Played between frames, the player is first mixed in the next one: a frame late.
+            app->RunFor(3.0 / 60);
+            EXPECT_FALSE(sounds().VoiceSounding()) << c.name << " a frame after its end";
+            EXPECT_FALSE(sounds().Sounding(c.name)) << c.name;
+        } else {
+            app->RunFor(10);
+            EXPECT_TRUE(sounds().VoiceSounding()) << c.name << " loops on";
+            sounds().Stop(c.name);
+            EXPECT_FALSE(sounds().VoiceSounding()) << c.name << " once stopped";
+            EXPECT_EQ(app->events().Named("sound.stop").size(), 1u);
+        }
+        EXPECT_TRUE(sounds().HasPlayed(c.name)) << c.name << " is remembered for the run";
+    }
+    Launch();
+    EXPECT_FALSE(sounds().HasPlayed("Hi")) << "a new run has heard nothing";
+}
+
+TEST_F(SpokenLineTest, ByPositionAStopAndSayingIntoQuiet)
+{
+    sounds().PlayAt(0);
+    EXPECT_EQ(app->events().Named("sound").back()["name"], "Hi");
+    EXPECT_TRUE(sounds().VoiceSounding()) << "a line played by position counts as well";
+    sounds().PlayAt(4);
+    EXPECT_EQ(app->events().Named("sound").size(), 1u) << "no entry at position 4";
+
+    std::string waiting = "Quick";
+    EXPECT_FALSE(AudioManager::SayWhenQuiet(waiting)) << "said over \"Hi\"";
+    EXPECT_EQ(waiting, "Quick");
+    app->RunFor(0.5);
+    sounds().Stop("Hi");
+    EXPECT_FALSE(sounds().VoiceSounding()) << "a stopped line is silent at once";
+    EXPECT_TRUE(AudioManager::SayWhenQuiet(waiting));
+    EXPECT_EQ(waiting, "");
+    EXPECT_EQ(app->events().Named("sound").back()["name"], "Quick");
+    EXPECT_FALSE(AudioManager::SayWhenQuiet(waiting)) << "nothing left to say";
+    EXPECT_EQ(app->events().Named("sound").size(), 2u);
+}
+
 TEST_F(AudioManagerTest, TheContentCheckRefusesAButtonBoundToTheRegistrysOwnObject)
 {
     // Opened from another screen, this screen's registry copy removes its whole object at

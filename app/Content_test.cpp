@@ -73,9 +73,11 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
     }
     for (const std::string& name : wanted) EXPECT_TRUE(have.count(name)) << "no sound named \"" << name << "\"";
 
-    // The number reader plays positions 1 to 20 directly, and the shell stops position 123.
-    ASSERT_GE(sounds.size(), 124u);
-    for (int n = 0; n <= 20; ++n) EXPECT_EQ(sounds[static_cast<std::size_t>(n)], std::to_string(n)) << "position " << n;
+    // The number reader plays positions 1 to 20 directly: each must speak the numeral it animates.
+    // (The shell's stop of position 123 belongs to a screen the app does not have, and skips a
+    // position the list lacks.)
+    ASSERT_GE(sounds.size(), 21u) << "the read-through reads positions 1 to 20";
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(sounds[static_cast<std::size_t>(n)], std::to_string(n)) << "position " << n;
 }
 
 TEST_F(ContentTest, TheSongListHoldsEverySwitchSong)

@@ -49,17 +49,18 @@ endfunction()
 read_list(sounds "${CONTENT}/sounds.json")
 read_list(songs "${CONTENT}/songs.json")
 
-# Code reads the numerals by position and stops entry 123 directly.
+# The number reader plays positions 1 to 20 directly, each the numeral it animates.
 list(LENGTH sounds sound_count)
-if(sound_count LESS 124)
-    fail("sounds.json has ${sound_count} entries, but code needs an entry at position 123")
+if(sound_count LESS 21)
+    fail("sounds.json has ${sound_count} entries, but the number reader reads positions 1 to 20")
+else()
+    foreach(n RANGE 1 20)
+        list(GET sounds ${n} item)
+        if(NOT item MATCHES "^${n}=")
+            fail("sounds.json position ${n} is '${item}', expected the numeral ${n}")
+        endif()
+    endforeach()
 endif()
-foreach(n RANGE 20)
-    list(GET sounds ${n} item)
-    if(NOT item MATCHES "^${n}=")
-        fail("sounds.json position ${n} is '${item}', expected the numeral ${n}")
-    endif()
-endforeach()
 
 # Spoken intros must finish well inside the time their screen gives them (milliseconds).
 set(intro_limits
