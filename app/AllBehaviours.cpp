@@ -2,6 +2,7 @@
 #include "app/AllBehaviours.h"
 
 #include "app/AppBehaviours.h"
+#include "app/MenuGreeting.h"
 #include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
@@ -24,6 +25,7 @@ namespace tt {
 void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
+    registry.Add<MenuGreeting>();
     registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
     registry.Add<LetterSelect2>();

@@ -3,6 +3,7 @@
 #include "app/AudioManager.h"
 #include "app/MusicManager.h"
 #include "app/MusicOnOff.h"
+#include "app/SoundTimeline.h"
 #include "app/UIManager_v2.h"
 #include "tracing/TracingUIMngr.h"
 #include "platform/audio/ClipCache.h"
@@ -172,6 +173,35 @@ TEST_F(ContentTest, EveryObjectOfEveryScreenAndEveryClassCopiesWithEveryFieldInt
         GameObject holder("Holder");
         holder.AddBehaviour(info->create());
         checkCopy(holder, "a bare " + name);
+    }
+}
+
+TEST_F(ContentTest, TheMenuGreetsTheChildOnlyOnceEveryGrownUpsPanelIsClosed)
+{
+    struct Case {
+        std::string panel;  // shown as the menu starts, closed at 3 s; empty: none
+        int launch;
+    };
+    // The rate-us window opens by itself on the third launch, just after the menu starts.
+    const std::vector<Case> cases = {{"", 1}, {"WelcomeParentsPanel", 1}, {"RatePanel", 1}, {"ParentsCorner", 1},
+                                     {"PromoteOtherAppsPanel", 1}, {"RateUsPanel", 3}};
+    for (const Case& c : cases) {
+        TestApp app(BuiltContent(), registry);
+        app.prefs().SetInt("WelcomeParents", 1);
+        app.prefs().SetInt("SessionCount", c.launch);
+        ASSERT_TRUE(app.Start("MainMenu")) << app.LogText();
+        SoundTimeline heard(app);
+        if (!c.panel.empty() && c.launch == 1) app.engine().Find(c.panel)->SetActive(true);
+        heard.Run(3);
+        if (!c.panel.empty()) {
+            EXPECT_TRUE(heard.Times("Hello").empty()) << "hello over " << c.panel;
+            EXPECT_TRUE(app.engine().Find(c.panel)->activeInHierarchy()) << c.panel;
+            app.engine().Find(c.panel)->SetActive(false);
+        }
+        heard.Run(6);
+        ASSERT_EQ(heard.Times("Hello").size(), 1u) << (c.panel.empty() ? "no panel" : c.panel);
+        EXPECT_NEAR(heard.Times("Hello")[0], c.panel.empty() ? 1 : 3, 1.0 / 60) << c.panel;
+        EXPECT_EQ(heard.Started(), (std::vector<std::string>{"Hello", "ChooseGame"})) << c.panel;
     }
 }
 

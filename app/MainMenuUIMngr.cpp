@@ -3,6 +3,7 @@
 
 #include "app/AudioManager.h"
 #include "app/DateForm.h"
+#include "app/MenuGreeting.h"
 #include "app/MusicManager.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
@@ -167,6 +168,8 @@ void MainMenuUIMngr::ButtonAnimation(GameObject* button)
 
 void MainMenuUIMngr::ReadCategoryName(const std::string& soundName)
 {
+    // The child has chosen, and the category's name is not talked over.
+    if (MenuGreeting* greeting = gameObject().Find<MenuGreeting>()) greeting->GiveWay();
     AudioManager::Say(soundName);
 }
 

@@ -1,8 +1,12 @@
-// The menu: its start, the swipe hint, opening activities, the shield, the pop-ups and the links.
+// The menu: its start, the swipe hint, opening activities, the shield, the pop-ups, the links and
+// the greeting.
 #include "app/AnalyticsStartup.h"
 #include "app/AppBehaviours.h"
+#include "app/AudioManager.h"
 #include "app/MainMenuUIMngr.h"
+#include "app/MenuGreeting.h"
 #include "app/PrefKeys.h"
+#include "app/SoundTimeline.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
@@ -20,15 +24,24 @@ protected:
     MainMenuTest()
     {
         RegisterAppBehaviours(registry);
+        registry.Add<MenuGreeting>();
         content.Picture("dot");
         content.Clip("tune", 2);
+        // Spoken lines live under voice/: the greeting waits for them to end.
+        content.Clip("voice/hello", 1.5);
+        content.Clip("voice/choose", 1);
+        content.Clip("voice/name", 0.8);
+        content.Clip("voice/praise", 2);
         content.File("clips.json", R"({"SwipingFinger": {"tracks": {"opacity": [[0, 1], [1, 0]]}},
                                         "LetterSelectAnimation 2": {"tracks": {"scale": [[0, 1], [0.3, 1]]}}})");
         content.File("settings.json", R"({"links": {"privacyPolicy": "https://example.org/p/bramblekite-privacy-policy.html",
                                                     "otherAppStore": "market://details?id=com.Bramblekite.Wobblecard"}})");
         content.File("songs.json", R"([{"name": "ThemeSong", "clip": "tune", "volume": 1, "pitch": 1, "loop": true}])");
         content.File("sounds.json", R"([{"name": "Click", "clip": "tune", "volume": 1, "pitch": 1, "loop": false},
-                                        {"name": "Quiz1", "clip": "tune", "volume": 1, "pitch": 1, "loop": false}])");
+                                        {"name": "Quiz1", "clip": "voice/name", "volume": 1, "pitch": 1, "loop": false},
+                                        {"name": "Hello", "clip": "voice/hello", "volume": 1, "pitch": 1, "loop": false},
+                                        {"name": "ChooseGame", "clip": "voice/choose", "volume": 1, "pitch": 1, "loop": false},
+                                        {"name": "RightAnswer1", "clip": "voice/praise", "volume": 1, "pitch": 1, "loop": false}])");
         std::string panels;
         for (const char* name : {"Finger", "PopUpBg", "OtherPanel", "OtherFinal", "Welcome", "Rate", "Parents"}) {
             // Every panel starts hidden, as the authored menu has them; the hint starts shown.
@@ -52,17 +65,28 @@ protected:
             {"name": "Menu", "components": [{"type": "MainMenuUIMngr", "fields": {
                 "swipingFinger": "Finger", "initiationCover": "Cover", "popUpBackGround": "PopUpBg",
                 "promoteOtherAppsPanel": "OtherPanel", "promoteOtherAppsFinalButton": "OtherFinal",
-                "welcomeParentsPanel": "Welcome", "ratePanel": "Rate", "parentsCorner": "Parents"}}]}
+                "welcomeParentsPanel": "Welcome", "ratePanel": "Rate", "parentsCorner": "Parents"}},
+                {"type": "MenuGreeting", "fields": {"holdBackWhileShown": ["Welcome", "Rate", "Parents", "Cover"]}}]}
         ]})");
         for (const char* screen : {"Quiz1", "CountingWithFingers"}) content.Scene(screen, R"({"objects": []})");
     }
 
     void Launch(std::int64_t utcStart = 638396640000000000)
     {
+        heard.reset();
         app.reset();
         app = std::make_unique<TestApp>(content.root(), registry, seed, prefsDir.Path() / "p.sqlite3", utcStart);
         ASSERT_TRUE(app->Start("MainMenu"));
+        heard = std::make_unique<SoundTimeline>(*app);
     }
+    // A later launch: the parents dismissed their welcome panel on an earlier one.
+    void LaunchWelcomed()
+    {
+        Launch();
+        menu().WelcomeParentsStart();
+        Launch();
+    }
+    void Show(const std::string& name, bool shown) { app->engine().Find(name)->SetActive(shown); }
     MainMenuUIMngr& menu() { return *app->engine().Find("Menu")->Find<MainMenuUIMngr>(); }
     bool Shown(const std::string& name) { return app->engine().Find(name)->activeSelf(); }
     std::vector<double> SwipeTimes()
@@ -79,7 +103,10 @@ protected:
     TempDir prefsDir;
     std::uint64_t seed = 1;
     std::unique_ptr<TestApp> app;
+    std::unique_ptr<SoundTimeline> heard;
 };
+
+constexpr double kFrame = 1.0 / 60;
 
 TEST_F(MainMenuTest, FirstLaunchShowsTheWelcomePanelAndStartsTheSongAtOnceHundredth)
 {
@@ -154,7 +181,7 @@ TEST_F(MainMenuTest, LoadDelaysAndUnknownNames)
     app->RunFor(0.1);
     EXPECT_EQ(app->engine().sceneName(), "CountingWithFingers");
     Launch();
-    app->RunFor(0.1);
+    app->RunFor(1.1);
     menu().LoadScene("Nowhere");
     EXPECT_EQ(app->engine().scheduler().PendingCount(), 1u) << "only the swipe hint is pending";
 }
@@ -190,6 +217,104 @@ TEST_F(MainMenuTest, TheReviewPanelShowsOnAboutHalfTheStartsOnceDue)
     app->prefs().SetString(prefkeys::kLastReviewTime, "not a date");
     Launch(later);
     EXPECT_FALSE(Shown("Rate")) << "a damaged due time shows nothing";
+}
+
+TEST_F(MainMenuTest, TheGreetingWaitsForTheWelcomePanelThenComesOncePerRun)
+{
+    Launch();
+    heard->Run(2.5);
+    EXPECT_TRUE(heard->Times("Hello").empty()) << "hello was said over the parents' welcome panel";
+    menu().WelcomeParentsStart();
+    heard->Run(3);
+    ASSERT_EQ(heard->Times("Hello").size(), 1u);
+    EXPECT_NEAR(heard->Times("Hello")[0], 2.5 + kFrame, kFrame / 2) << "hello as soon as the panel is gone";
+    ASSERT_EQ(heard->Times("ChooseGame").size(), 1u);
+    EXPECT_NEAR(heard->Times("ChooseGame")[0], heard->Times("Hello")[0] + 1.5, 1.5 * kFrame) << "right after hello's 1.5 s";
+
+    // Another screen and back, in the same run: no second greeting.
+    app->engine().LoadScene("Quiz1");
+    heard->Run(1);
+    app->engine().LoadScene("MainMenu");
+    heard->Run(5);
+    EXPECT_EQ(heard->Started(), (std::vector<std::string>{"Hello", "ChooseGame"}));
+
+    // The next run greets again, at once when no panel is up.
+    Launch();
+    heard->Run(3);
+    EXPECT_EQ(heard->Started(), (std::vector<std::string>{"Hello", "ChooseGame"}));
+    ASSERT_EQ(heard->Times("Hello").size(), 1u);
+    EXPECT_NEAR(heard->Times("Hello")[0], 1, kFrame / 2) << "once the menu has settled";
+}
+
+TEST_F(MainMenuTest, TheGreetingHoldsBackWhileAGrownUpsPanelIsUp)
+{
+    struct Case {
+        std::string panel;  // empty: none
+        double shownAt;
+        double hiddenAt;
+        double hello;
+        double chooseGame;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, 0, 1, 2.5},
+        {"Rate", 0.5, 3, 3, 4.5},
+        {"Parents", 0.5, 3, 3, 4.5},
+        // Up during hello: hello goes on, and the question waits for the grown-ups to close it.
+        {"Parents", 1.5, 5, 1, 5},
+        // The shield of an activity being opened.
+        {"Cover", 0.2, 4, 4, 5.5},
+    };
+    for (const Case& c : cases) {
+        LaunchWelcomed();
+        for (int frame = 1; frame <= 7 * 60; ++frame) {
+            const double t = app->engine().time();
+            if (!c.panel.empty() && std::abs(t - c.shownAt) < kFrame / 2) Show(c.panel, true);
+            if (!c.panel.empty() && std::abs(t - c.hiddenAt) < kFrame / 2) Show(c.panel, false);
+            heard->Run(kFrame);
+        }
+        const std::string what = c.panel.empty() ? "no panel" : c.panel + " from " + std::to_string(c.shownAt);
+        ASSERT_EQ(heard->Started(), (std::vector<std::string>{"Hello", "ChooseGame"})) << what;
+        EXPECT_NEAR(heard->Times("Hello")[0], c.hello, 1.5 * kFrame) << what;
+        EXPECT_NEAR(heard->Times("ChooseGame")[0], c.chooseGame, 1.5 * kFrame) << what;
+    }
+}
+
+TEST_F(MainMenuTest, TheGreetingNeverStartsOverAnotherSpokenLine)
+{
+    LaunchWelcomed();
+    heard->Run(0.5);
+    // Praise from the screen the child came home from, still sounding for 2 s.
+    AudioManager::Say("RightAnswer1");
+    heard->Run(5);
+    ASSERT_EQ(heard->Started(), (std::vector<std::string>{"RightAnswer1", "Hello", "ChooseGame"}));
+    EXPECT_NEAR(heard->Times("Hello")[0], 2.5, 1.5 * kFrame) << "hello once the praise has ended";
+}
+
+TEST_F(MainMenuTest, ATileTapSilencesTheGreetingForTheCategorysName)
+{
+    // During hello: hello stops in that frame, the name is heard, and nothing more of the
+    // greeting in this run.
+    LaunchWelcomed();
+    heard->Run(1.5);
+    ASSERT_EQ(heard->Times("Hello").size(), 1u);
+    heard->Do("tap Quiz1Button");
+    ASSERT_EQ(heard->Times("Hello", "sound.stop").size(), 1u) << "hello went on under the category's name";
+    EXPECT_EQ(heard->Times("Hello", "sound.stop")[0], heard->Times("Quiz1")[0]);
+    heard->Run(2);
+    EXPECT_EQ(app->engine().sceneName(), "Quiz1");
+    app->engine().LoadScene("MainMenu");
+    heard->Run(5);
+    EXPECT_EQ(heard->Started(), (std::vector<std::string>{"Hello", "Click", "Quiz1"}));
+
+    // Before the greeting: none on this visit, and the child is greeted on coming back.
+    LaunchWelcomed();
+    heard->Run(0.5);
+    heard->Do("tap Quiz1Button");
+    heard->Run(2);
+    EXPECT_EQ(heard->Started(), (std::vector<std::string>{"Click", "Quiz1"}));
+    app->engine().LoadScene("MainMenu");
+    heard->Run(3);
+    EXPECT_EQ(heard->Started(), (std::vector<std::string>{"Click", "Quiz1", "Hello", "ChooseGame"}));
 }
 
 // Answers from a thread of its own, as a real service may.
