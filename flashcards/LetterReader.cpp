@@ -2,6 +2,7 @@
 #include "flashcards/LetterReader.h"
 
 #include "app/AudioManager.h"
+#include "quizzes/DrawOtherThan.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +17,8 @@ constexpr double kFirstItemDelay = 0.1;
 constexpr double kItemPeriod = 2;
 // On the typing board the number keys speak through this reader, and there is no read button.
 constexpr const char* kTypingScene = "Type";
+// A whole read-through is praised with one of "AllDone1" and "AllDone2".
+constexpr int kPraiseSounds = 2;
 
 }  // namespace
 
@@ -30,6 +33,8 @@ const ClassInfo& LetterReader::Table()
                                                       .Field("readButtonImage", &LetterReader::readButtonImage)
                                                       .Field("counter", &LetterReader::counter)
                                                       .Field("sceneName", &LetterReader::sceneName)
+                                                      .Field("praise", &LetterReader::praise)
+                                                      .Field("lastPraise", &LetterReader::lastPraise)
                                                       .Family("Read", 0, kBoardItems, &LetterReader::Read)
                                                       .Action("ReadAlphabet", &LetterReader::ReadAlphabet)
                                                       .Action("ReadNext", &LetterReader::ReadNext);
@@ -48,8 +53,16 @@ void LetterReader::OnStart()
     counter = 1;
 }
 
+void LetterReader::OnFrame()
+{
+    // Said only into quiet: after "20" has ended, and never over another line.
+    AudioManager::SayWhenQuiet(praise);
+}
+
 void LetterReader::Read(int number)
 {
+    // The child has moved on: a praise still waiting would answer the wrong touch.
+    praise.clear();
     // "0" and "1" speak over a read-through; any other item ends it first.
     if (number >= 2 && isReadingNumbers) ReadAlphabet();
     AudioManager::Say(std::to_string(number));
@@ -59,6 +72,7 @@ void LetterReader::Read(int number)
 
 void LetterReader::ReadAlphabet()
 {
+    praise.clear();
     if (isReadingNumbers) {
         StopReading();
         return;
@@ -74,12 +88,19 @@ void LetterReader::ReadNext()
     if (counter >= 1 && item < numbers.size() && numbers[item]) numbers[item]->PlayClip("LetterSelectAnimation 2");
     // Taken by position: positions 1 to 20 of the sound list speak the items 1 to 20.
     AudioManager* sounds = AudioManager::Instance();
-    if (Sound* entry = sounds ? sounds->At(counter) : nullptr) {
-        if (entry->source) entry->source->Play();
+    if (sounds && sounds->At(counter)) {
+        sounds->PlayAt(counter);
         engine().services().progress.Heard(counter);
     }
     ++counter;
-    if (counter == kBoardItems + 1) StopReading();
+    if (counter == kBoardItems + 1) {
+        StopReading();
+        // The typing board has no read-through of its own to praise.
+        if (sceneName != kTypingScene) {
+            lastPraise = DrawOtherThan(engine().services().random, 1, kPraiseSounds, lastPraise);
+            praise = "AllDone" + std::to_string(lastPraise);
+        }
+    }
 }
 
 void LetterReader::StopReading()

@@ -26,8 +26,14 @@ public:
     ObjectRef readButtonImage;
     int counter = 1;
     std::string sceneName;
+    // The praise of a read-through that ended by itself, waiting for "20" to be heard out;
+    // empty when none waits.
+    std::string praise;
+    // The praise chosen last on this screen, 1 or 2; 0 before the first.
+    int lastPraise = 0;
 
     void OnStart() override;
+    void OnFrame() override;
 
     // Read0 ... Read20: speaks the number at once.
     void Read(int number);

@@ -1,5 +1,6 @@
 // The number reader, driven through the frame loop: the items' own buttons, the read-through and
-// its stop rules, and the typing board, where there is no read button.
+// its stop rules, the praise of a whole read-through, and the typing board, where there is no
+// read button.
 #include "app/AllBehaviours.h"
 #include "flashcards/LetterReader.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tt {
 namespace {
 
@@ -16,18 +19,22 @@ class ReaderTest : public ::testing::Test {
 protected:
     ReaderTest() { RegisterAllBehaviours(registry); }
 
-    void Open(const std::string& scene)
+    void Open(const std::string& scene, std::uint64_t seed = 1)
     {
         app.reset();
-        content.Clip("word", 0.3);
+        // Spoken lines, as the content keeps them: the praise waits for them to end.
+        content.Clip("voice/word", 0.3);
+        content.Clip("voice/praise", 1.2);
         content.Picture("on");
         content.Picture("off");
         content.Picture("chip");
         std::string sounds = "[";
         for (int n = 0; n <= 20; ++n) {
-            sounds += R"({"name": ")" + std::to_string(n) + R"(", "clip": "word", "volume": 1, "pitch": 1, "loop": false},)";
+            sounds += R"({"name": ")" + std::to_string(n) + R"(", "clip": "voice/word", "volume": 1, "pitch": 1, "loop": false},)";
         }
-        content.File("sounds.json", sounds + R"({"name": "Click", "clip": "word", "volume": 1, "pitch": 1, "loop": false}])");
+        content.File("sounds.json", sounds + R"({"name": "Click", "clip": "voice/word", "volume": 1, "pitch": 1, "loop": false},
+            {"name": "AllDone1", "clip": "voice/praise", "volume": 1, "pitch": 1, "loop": false},
+            {"name": "AllDone2", "clip": "voice/praise", "volume": 1, "pitch": 1, "loop": false}])");
         content.File("clips.json", R"({"LetterSelectAnimation 2": {"tracks": {"scale": [[0, 1], [0.2, 1.2], [0.4, 1]]}}})");
         std::string items;
         std::string board;
@@ -45,7 +52,7 @@ protected:
              "button": [{"target": "Reader", "action": "LetterReader.ReadAlphabet"}]},
             {"name": "Reader", "components": [{"type": "LetterReader", "fields": {"readOn": "on", "readOff": "off",
              "readNumbersButton": "ReadButton", "numbers": [)" + board + "]}}]}]}");
-        app = std::make_unique<TestApp>(content.root(), registry);
+        app = std::make_unique<TestApp>(content.root(), registry, seed);
         ASSERT_TRUE(app->Start(scene));
         app->RunFor(0.5);
     }
@@ -80,6 +87,15 @@ protected:
             if (events[k].name == "sound") heard.push_back({events[k].fields["name"], events[k].fields["index"], app->engine().time()});
             if (events[k].name == "anim") animated.push_back(events[k].fields["object"]);
         }
+    }
+    // The praises heard, in order, with their times.
+    std::vector<Heard> Praises() const
+    {
+        std::vector<Heard> praises;
+        for (const Heard& h : heard) {
+            if (h.name.starts_with("AllDone")) praises.push_back(h);
+        }
+        return praises;
     }
     // The read-through's items, as the times after the press at which each was spoken.
     std::vector<double> ReadThrough(double pressed) const
@@ -131,7 +147,7 @@ TEST_F(ReaderTest, AReadThroughSpeaksAndAnimatesOneToTwentyEveryTwoSecondsThenSh
     Run(38.1 - 0.09 + 0.05);
     const std::vector<double> times = ReadThrough(pressed);
     ASSERT_EQ(times.size(), 20u);
-    ASSERT_EQ(heard.size(), 20u);
+    ASSERT_EQ(heard.size(), 20u) << "nothing but the twenty items until \"20\" has ended";
     ASSERT_EQ(animated.size(), 20u);
     for (int k = 0; k < 20; ++k) {
         EXPECT_NEAR(times[static_cast<std::size_t>(k)], 0.1 + 2 * k, 1e-6) << "item " << k + 1;
@@ -142,7 +158,62 @@ TEST_F(ReaderTest, AReadThroughSpeaksAndAnimatesOneToTwentyEveryTwoSecondsThenSh
     EXPECT_FALSE(reader().isReadingNumbers);
     EXPECT_EQ(reader().counter, 1);
     Run(6);
-    EXPECT_EQ(heard.size(), 20u) << "no step after the twentieth";
+    EXPECT_EQ(ReadThrough(pressed).size(), 20u) << "no step after the twentieth";
+}
+
+TEST_F(ReaderTest, AWholeReadThroughIsPraisedOnceTwentyHasBeenHeardOut)
+{
+    Open("Numbers");
+    const double pressed = Tap("ReadButton");
+    Run(38.1 + 0.3 - 2.0 / 60);
+    EXPECT_TRUE(Praises().empty()) << "praise over \"20\"";
+    Run(6);
+    ASSERT_EQ(Praises().size(), 1u);
+    ASSERT_EQ(heard.size(), 21u);
+    EXPECT_EQ(heard[19].name, "20");
+    EXPECT_NEAR(Praises()[0].time - pressed, 38.1 + 0.3, 1.5 / 60) << "as soon as the 0.3 s of \"20\" are over";
+}
+
+TEST_F(ReaderTest, NoPraiseForAReadThroughThatDidNotEndByItself)
+{
+    struct Case {
+        std::string target;
+        double after;  // seconds after the press
+    };
+    const std::vector<Case> cases = {
+        {"ReadButton", 8.5},
+        {"Item7", 8.5},
+        {"Item20", 37},
+        // The child moves on while "20" still sounds: the praise would answer the wrong touch.
+        {"Item5", 38.2},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        Open("Numbers");
+        Tap("ReadButton");
+        Run(c.after);
+        Tap(c.target);
+        Run(45 - c.after);
+        EXPECT_TRUE(Praises().empty()) << c.target << " at " << c.after << " s was praised as a whole read-through";
+    }
+}
+
+TEST_F(ReaderTest, ThePraiseNeverComesTwiceTheSameInARow)
+{
+    std::set<std::string> firsts;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        heard.clear();
+        Open("Numbers", seed);
+        for (int round = 0; round < 3; ++round) {
+            Tap("ReadButton");
+            Run(40);
+        }
+        const std::vector<Heard> praises = Praises();
+        ASSERT_EQ(praises.size(), 3u) << "seed " << seed;
+        for (std::size_t k = 1; k < praises.size(); ++k) EXPECT_NE(praises[k].name, praises[k - 1].name) << "seed " << seed;
+        firsts.insert(praises[0].name);
+    }
+    EXPECT_EQ(firsts, (std::set<std::string>{"AllDone1", "AllDone2"})) << "the first praise is drawn, not fixed";
 }
 
 TEST_F(ReaderTest, StopRulesDuringARead)
@@ -217,6 +288,12 @@ TEST_F(ReaderTest, OnTheTypingBoardItemsSpeakAndNoReadButtonPictureIsTouched)
     EXPECT_EQ(ButtonPicture(), "chip");
     EXPECT_TRUE(app->events().Named("picture").empty()) << "a picture was set on the typing board";
     EXPECT_EQ(heard.size(), 21u + 2u + 1u);
+    // Nor is one that ran to its end praised there.
+    const std::size_t spoken = heard.size();
+    Tap("ReadButton");
+    Run(42);
+    EXPECT_EQ(heard.size(), spoken + 20u);
+    EXPECT_TRUE(Praises().empty()) << "praise on the typing board";
 }
 
 // The reader and the typing board count each number they speak as heard; "0" is no number of the progress.

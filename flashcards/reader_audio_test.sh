@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The number reader's read-through as a child hears it: on "Numbers", with the music switched off,
-# the read button speaks "one" to "twenty" in order, one every 2 s from 0.1 s after the press.
+# the read button speaks "one" to "twenty" in order, one every 2 s from 0.1 s after the press, and
+# once "twenty" has been heard out, one praise for the whole read-through.
 # reader_audio_test.sh BINARY CONTENT_DIR [OUT.wav]
 set -uo pipefail
 
@@ -12,14 +13,16 @@ wav=${3:-$work/numbers.wav}
 # shellcheck source=../tools/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/checks.sh"
 
-# The intro's cover lifts after 7 s; then music off, and the read button.
-printf 'wait 7.5\ntap MusicButton\nwait 0.5\ntap ReadButton\nwait 40\ndump ReaderMngr\nquit\n' |
+# The intro's cover lifts after 7 s; then music off, and the read button. The praise ends by 43 s.
+printf 'wait 7.5\ntap MusicButton\nwait 0.5\ntap ReadButton\nwait 43\ndump ReaderMngr\ndump AudioManager\nquit\n' |
   "$bin" --headless --content "$content" --scene Numbers --prefs "$work/p.sqlite3" --seed 1 \
     --audio-out "$wav" --trace "$work/trace" >"$work/answers"
-check "the run answered every command" test "$(grep -c '^ok' "$work/answers")" -eq 7
+check "the run answered every command" test "$(grep -c '^ok' "$work/answers")" -eq 8
 
-# What the trace says was played: registry positions 1 to 20, each the numeral of its position.
-mapfile -t items < <(grep '"ev":"sound"' "$work/trace" | grep -v NumbersIntro)
+# What the trace says was played: registry positions 1 to 20, each the numeral of its position,
+# and after them the praise, which is no item of the read-through.
+mapfile -t items < <(grep '"ev":"sound"' "$work/trace" | grep -v NumbersIntro | grep -v '"name":"AllDone')
+mapfile -t praise < <(grep '"ev":"sound"' "$work/trace" | grep '"name":"AllDone[12]"')
 check "twenty items were played" test ${#items[@]} -eq 20
 start=$(sed 's/.*"t":\([0-9.]*\).*/\1/' <<<"${items[0]:-}")
 ok_order=1
@@ -34,6 +37,14 @@ pressed=$(grep '"ev":"picture"' "$work/trace" | grep '"picture":"stop_round"' | 
 check "the first item 0.1 s after the press" awk -v t="${start:-0}" -v p="${pressed:-0}" 'BEGIN { d = t - p - 0.1; exit !(p > 0 && d > -0.02 && d < 0.02) }'
 check "the button shows readOff again at the end" grep -q '"isReadingNumbers":false,"readButtonImage":"ReadButton","counter":1' "$work/answers"
 
+# The praise: once, in the first frame after "twenty" has run out (the registry's dump says when
+# each entry's last start ends, on the app's clock).
+check "one praise for the read-through" test ${#praise[@]} -eq 1
+praised=$(sed 's/.*"t":\([0-9.]*\).*/\1/' <<<"${praise[0]:-}")
+twenty_ends=$(grep -o '"heardUntil":\[[^]]*\]' "$work/answers" | tr -d '[]' | cut -d: -f2 | cut -d, -f21)
+check "the praise comes once \"twenty\" has been heard out" awk -v t="${praised:-0}" -v e="${twenty_ends:-0}" \
+  'BEGIN { d = t - e; exit !(t > 0 && e > 0 && d >= 0 && d < 0.02) }'
+
 # What is heard: speech in each item's two seconds, and, where a recogniser is installed, the
 # number words themselves in order.
 words=(one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
@@ -45,7 +56,9 @@ loud=0
 heard=()
 for k in "${!words[@]}"; do
   from=$(awk -v s="$start" -v k="$k" 'BEGIN { printf "%.3f", s + 2 * k - 0.05 }')
-  sox "$wav" -r 16000 -c 1 -b 16 "$work/item.wav" trim "$from" 1.95 2>/dev/null
+  # The last item's two seconds end where the praise begins.
+  length=$(awk -v f="$from" -v p="${praised:-0}" 'BEGIN { l = 1.95; if (p > f && p - f < l) l = p - f; printf "%.3f", l }')
+  sox "$wav" -r 16000 -c 1 -b 16 "$work/item.wav" trim "$from" "$length" 2>/dev/null
   rms=$(sox "$work/item.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
   awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.02) }' && loud=$((loud + 1))
   if [ -n "$recogniser" ]; then
@@ -53,6 +66,9 @@ for k in "${!words[@]}"; do
   fi
 done
 check "speech sounds in each of the twenty items' two seconds" test $loud -eq 20
+sox "$wav" -r 16000 -c 1 -b 16 "$work/praise.wav" trim "${praised:-0}" 1.5 2>/dev/null
+rms=$(sox "$work/praise.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
+check "the praise is heard" awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.02) }'
 if [ -n "$recogniser" ]; then
   echo "heard: ${heard[*]}"
   check "one to twenty heard in order" test "${heard[*]}" = "${words[*]}"
