@@ -1,6 +1,7 @@
 // Painting with a trail.
 #include "tracing/DrawManager.h"
 
+#include "app/AudioManager.h"
 #include "app/DrawingSnapshot.h"
 
 #include "platform/engine/ClassTable.h"
@@ -10,6 +11,13 @@
 #include "platform/services/DrawingAlbum.h"
 
 namespace tt {
+
+namespace {
+
+// The invitation comes with the demonstration finger's stroke, which starts half a second in.
+constexpr double kPromptAfter = 0.5;
+
+}  // namespace
 
 const ClassInfo& DrawManager::Table()
 {
@@ -21,6 +29,8 @@ const ClassInfo& DrawManager::Table()
                                                      .Field("lineToKill", &DrawManager::lineToKill)
                                                      .Field("lineKill", &DrawManager::lineKill)
                                                      .Field("faultyLineStart", &DrawManager::faultyLineStart)
+                                                     .Field("prompt", &DrawManager::prompt)
+                                                     .Action("PaintingPrompt", &DrawManager::PaintingPrompt)
                                                      .Action("Undo", &DrawManager::Undo)
                                                      .Action("KeepDrawing", &DrawManager::KeepDrawing);
     return table;
@@ -32,10 +42,19 @@ void DrawManager::OnStart()
     // The painting plane goes through the manager and faces the camera.
     const Vec3 forward = Camera{}.Forward();
     planeObj = PlaneThrough({-forward.x, -forward.y, -forward.z}, gameObject().WorldPosition());
+    Invoke("PaintingPrompt", kPromptAfter);
+}
+
+void DrawManager::PaintingPrompt()
+{
+    prompt = "PaintingPrompt";
+    AudioManager::SayWhenQuiet(prompt);
 }
 
 void DrawManager::OnFrame()
 {
+    // The category's name from the menu, or any other line, is heard out first.
+    AudioManager::SayWhenQuiet(prompt);
     const Pointer& pointer = engine().pointer();
     const bool touching = pointer.touchCount > 0;
     if ((touching && pointer.firstTouchPhase == TouchPhase::Began) || pointer.wentDown) {

@@ -23,10 +23,14 @@ public:
     ObjectRef lineKill;
     // The current press began on a button or another interface element: it paints nothing.
     bool faultyLineStart = false;
+    // The spoken invitation to paint, waiting for quiet; empty once said.
+    std::string prompt;
 
     void OnStart() override;
     void OnFrame() override;
 
+    // Asks for the invitation to paint, said as soon as no other line sounds.
+    void PaintingPrompt();
     void Undo();
     // Bound to the way home: keeps the painting, `paper` under the strokes, when there is one.
     void KeepDrawing(GameObject* paper);

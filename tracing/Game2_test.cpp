@@ -1,7 +1,9 @@
-// The finger-painting screen as built: its song follows the switch, the demonstration finger, and
-// a stroke taken back by the undo button.
+// The finger-painting screen as built: its song follows the switch, the demonstration finger with
+// its spoken invitation, and a stroke taken back by the undo button.
 #include "app/AllBehaviours.h"
+#include "app/AudioManager.h"
 #include "app/PrefKeys.h"
+#include "app/SoundTimeline.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tt {
@@ -93,6 +96,28 @@ TEST_F(Game2Test, TheFingerShowsItsStrokeThenTheChildPaintsAndUndoes)
     Do("tap HomeButton");
     EXPECT_EQ(app->engine().sceneName(), "MainMenu");
     EXPECT_EQ(Songs().back(), "stop Game2Song") << "the painting song goes on at the menu";
+}
+
+TEST_F(Game2Test, TheInvitationToPaintComesWithTheFingersStrokeAndNeverOverAnotherLine)
+{
+    for (const bool lineSounding : {false, true}) {
+        Launch(1);
+        SoundTimeline heard(*app);
+        heard.Run(0.3);
+        // As when the category's name, said on the menu, is still being heard.
+        if (lineSounding) AudioManager::Say("Game1Intro");
+        heard.Run(6);
+        const std::string what = lineSounding ? "after another line" : "on a quiet screen";
+        ASSERT_EQ(heard.Times("PaintingPrompt").size(), 1u) << what;
+        double expected = 0.5;
+        if (lineSounding) {
+            const AudioManager& sounds = *AudioManager::Instance();
+            const auto other = std::find_if(sounds.sounds.begin(), sounds.sounds.end(), [](const Sound& e) { return e.name == "Game1Intro"; });
+            expected = sounds.heardUntil.at(static_cast<std::size_t>(other - sounds.sounds.begin()));
+            ASSERT_GT(expected, 0.6) << "the other line ends before the finger starts: nothing to wait for";
+        }
+        EXPECT_NEAR(heard.Times("PaintingPrompt")[0], expected, 1.5 / 60) << what;
+    }
 }
 
 TEST_F(Game2Test, LeavingWithAPaintingKeepsItWithThePaperUnderIt)
