@@ -13,6 +13,7 @@
 #include "quizzes/SequenceMngr.h"
 #include "tracing/LineController.h"
 #include "tracing/LineDrawer.h"
+#include "tracing/TracingPraise.h"
 #include "tracing/TracingUIMngr.h"
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
@@ -36,6 +37,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<LineDrawer>();
     registry.Add<LineController>();
     registry.Add<TracingUIMngr>();
+    registry.Add<TracingPraise>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<TypeMngr>();
