@@ -18,9 +18,6 @@ constexpr float kNeverStarted = -1;
 // A looping line sounds until it is stopped.
 constexpr float kUntilStopped = std::numeric_limits<float>::max();
 
-// The content keeps spoken lines under audio/voice/; the other entries are clicks and effects.
-bool IsVoice(const Sound& sound) { return sound.clip.name.starts_with("voice/"); }
-
 // A time kept as a float, never after the time itself: a line ends no later than its clip.
 float NoLaterThan(double time)
 {
@@ -117,7 +114,7 @@ Sound* AudioManager::At(int position)
 bool AudioManager::VoiceSounding() const
 {
     for (std::size_t i = 0; i < sounds.size(); ++i) {
-        if (IsVoice(sounds[i]) && SoundingAt(i)) return true;
+        if (sounds[i].speech() && SoundingAt(i)) return true;
     }
     return false;
 }

@@ -77,8 +77,7 @@ void AttachPlayers(std::vector<Sound>& sounds, GameObject& owner, Mixer& mixer, 
         sound.source->SetVolume(sound.volume);
         sound.source->SetPitch(sound.pitch);
         sound.source->SetLoop(sound.loop);
-        // The content keeps spoken lines under audio/voice/.
-        sound.source->SetSpeech(sound.clip.name.starts_with("voice/"));
+        sound.source->SetSpeech(sound.speech());
     }
 }
 

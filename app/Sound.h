@@ -26,6 +26,9 @@ struct Sound {
     // The entry's own player; set when its registry is created, never authored.
     AudioSource* source = nullptr;
     bool loop = false;
+
+    // The content keeps spoken lines under audio/voice/; the other entries are clicks and effects.
+    bool speech() const { return clip.name.starts_with("voice/"); }
 };
 
 // The first entry whose name equals `name` exactly, or null.

@@ -21,7 +21,7 @@ namespace tt {
 namespace {
 
 // Speech stands at least this far over the music, the effects within this spread.
-constexpr double kSpeechOverMusic = 10.0;
+constexpr double kSpeechOverMusic = 15.0;
 constexpr double kEffectSpread = 6.0;
 constexpr int kFramesPerVideoFrame = kMixRate / 60;
 

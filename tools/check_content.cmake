@@ -81,10 +81,10 @@ foreach(item IN LISTS sounds songs)
         fail("${name}: opusinfo cannot read ${file}")
         continue()
     endif()
-    # Voices as the synthesiser speaks them, effects mono, songs in stereo.
+    # Voices mono at the rate Opus decodes them to directly, effects mono, songs in stereo.
     set(want "48000 Hz, 1 channels")
     if(clip MATCHES "^voice/")
-        set(want "16000 Hz, 1 channels")
+        set(want "24000 Hz, 1 channels")
     elseif(clip MATCHES "^music/")
         set(want "48000 Hz, 2 channels")
     endif()

@@ -38,19 +38,28 @@ def main(argv=None) -> int:
     parser.add_argument("--content", default=str(Path(__file__).resolve().parents[3] / "content"))
     parser.add_argument("--model", default=DEFAULT_MODEL)
     parser.add_argument("--table", help="also write the rows as a Markdown table to this file")
+    parser.add_argument("--quiet", action="store_true", help="print only the lines that were misheard")
     args = parser.parse_args(argv)
     content = Path(args.content)
     voices = load_voices(content)
     stems = list(voices["clips"])
     clips = [audio.decode_opus(clip_dir(content) / f"{s}.opus", 16000) for s in stems]
+    try:
+        listener = Listener(args.model)
+    except OSError as error:
+        # No hub and no copy of the model here: nothing was heard, so nothing is judged.
+        print(f"{args.model} could not be loaded: {error}")
+        return 3
     started = time.monotonic()
-    transcripts = Listener(args.model).hear(clips)
+    transcripts = listener.hear(clips)
     seconds = time.monotonic() - started
     rows = []
     for stem, transcript in zip(stems, transcripts):
         text = line_of(voices["clips"][stem])[0]
         rows.append((stem, text, transcript, same(text, transcript)))
         mark = "ok " if rows[-1][3] else "NO "
+        if args.quiet and rows[-1][3]:
+            continue
         print(f"{mark} {stem:28} {text!r:45} heard {transcript!r}" + ("" if rows[-1][3] else f"  ({normalise(transcript)!r})"))
     heard = sum(ok for *_, ok in rows)
     numbers_missed = [s for s, _, _, ok in rows if s.isdigit() and not ok]

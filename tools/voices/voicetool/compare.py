@@ -53,12 +53,34 @@ def high_share(x: np.ndarray) -> float:
     return 10.0 * np.log10(p[f >= 4000].sum() / p.sum())
 
 
+def render(results: list) -> str:
+    """The comparison as a Markdown table, one row a voice and pace, each recogniser's score."""
+    first = results[0]["rows"]
+    lines = ["| voice | pace (length scale: numbers / other lines) | number word, median | syllables a second, other lines "
+             "| spread of loudness before levelling (5-95 %) | energy above 4 kHz | "
+             + " | ".join(f"heard by {r['model'].split('/')[-1]}: numbers / all" for r in results) + " |",
+             "|" + "---|" * (6 + len(results))]
+    for i, row in enumerate(first):
+        scores = []
+        for r in results:
+            other = r["rows"][i]
+            scores.append(f"{other['numbers_right']}/{other['numbers']} · {other['lines_right']}/{other['lines']}")
+        lines.append(f"| {row['voice']} | {row['pace']} ({row['number_scale']} / {row['prompt_scale']}) | "
+                     f"{row['number_ms']} ms | {row['syllables_per_s']} | {row['raw_lufs_spread']} LU | "
+                     f"{row['above_4k_db']} dB | " + " | ".join(scores) + " |")
+    return "\n".join(lines) + "\n"
+
+
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(prog="tools/voices/compare", description=__doc__.splitlines()[0])
     parser.add_argument("--content", default=str(Path(__file__).resolve().parents[3] / "content"))
     parser.add_argument("--model", default="openai/whisper-base")
     parser.add_argument("--out", default=str(Path(__file__).resolve().parents[3] / "docs" / "voices"))
+    parser.add_argument("--table", nargs="+", metavar="JSON", help="only print the table of earlier results")
     args = parser.parse_args(argv)
+    if args.table:
+        print(render([json.loads(Path(p).read_text()) for p in args.table]), end="")
+        return 0
     voices = load_voices(Path(args.content))
     lines = {stem: line_of(entry)[0] for stem, entry in voices["clips"].items()
              if stem.isdigit() or stem in SAMPLE_LINES}
@@ -76,7 +98,7 @@ def main(argv=None) -> int:
                     scale = number_scale if stem.isdigit() else prompt_scale
                     raw = speaker.say(text, {"length_scale": scale, **NOISE}, PROCESSING["sentence_gap_ms"], 1)
                     raw_lufs.append(audio.loudness(raw, speaker.rate))
-                    x = shape(raw, speaker.rate)
+                    x = shape(raw, speaker.rate, PROCESSING["true_peak_dbtp"] - 0.5)
                     opus = Path(work) / "clip.opus"
                     audio.encode_opus(x, RATE, opus, OPUS["bitrate_kbps"])
                     clips[stem] = audio.decode_opus(opus, 16000)
@@ -120,7 +142,7 @@ def main(argv=None) -> int:
             "seconds": round(time.monotonic() - started),
         })
         print(json.dumps(row, ensure_ascii=False), flush=True)
-    (out / "compare.json").write_text(json.dumps({"model": args.model, "rows": rows}, indent=1, ensure_ascii=False) + "\n")
+    (out / f"compare-{args.model.split('/')[-1]}.json").write_text(json.dumps({"model": args.model, "rows": rows}, indent=1, ensure_ascii=False) + "\n")
     return 0
 
 

@@ -19,6 +19,8 @@ class Listener:
     def hear(self, clips: list) -> list:
         """Transcripts of 16 kHz mono clips, in order."""
         inputs = [{"raw": np.asarray(x, dtype=np.float32), "sampling_rate": 16000} for x in clips]
+        # Every line is a few words: a cap on the tokens stops a recogniser that runs away
+        # repeating itself on a short clip from taking minutes.
         out = self.recognise(inputs, batch_size=8,
-                             generate_kwargs={"language": "en", "task": "transcribe"})
+                             generate_kwargs={"language": "en", "task": "transcribe", "max_new_tokens": 40})
         return [o["text"].strip() for o in out]

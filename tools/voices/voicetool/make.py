@@ -21,25 +21,31 @@ from .speak import Speaker
 RATE = PROCESSING["rate"]
 
 
-def level(x: np.ndarray) -> np.ndarray:
-    return x * 10.0 ** ((PROCESSING["loudness_lufs"] - audio.loudness(x, RATE)) / 20.0)
+def shape(raw: np.ndarray, raw_rate: int, ceiling: float, lufs: float = PROCESSING["loudness_lufs"]) -> np.ndarray:
+    """The spoken line at the clips' rate, cut to its speech, levelled to `lufs` and held under
+    `ceiling` dBTP."""
 
+    def level(x: np.ndarray) -> np.ndarray:
+        return x * 10.0 ** ((lufs - audio.loudness(x, RATE)) / 20.0)
 
-def shape(raw: np.ndarray, raw_rate: int) -> np.ndarray:
-    """The spoken line at the clips' rate, cut to its speech, levelled and held under the peak
-    ceiling (with room for what encoding adds)."""
     x = audio.high_pass(audio.resample(raw, raw_rate, RATE), RATE, PROCESSING["highpass_hz"])
     # Cut at the level the clip will have, then level what is left: a short word is measured
     # over its whole length.
     x = level(x)
     x = audio.trim(x, RATE, PROCESSING["speech_dbfs"], PROCESSING["lead_ms"], PROCESSING["tail_ms"])
     x = level(x)
-    ceiling = PROCESSING["true_peak_dbtp"] - 0.5
-    for _ in range(4):
+    # The limiter only touches the few loudest syllables, so levelling again after it barely
+    # lifts them: a few rounds settle both.
+    for _ in range(6):
         if audio.true_peak(x) <= ceiling:
             break
-        x = level(audio.limit(x, RATE, ceiling - 0.3))
-    return x
+        x = level(audio.limit(x, RATE, ceiling - 0.2))
+    return settle(x)
+
+
+def settle(x: np.ndarray) -> np.ndarray:
+    """Cuts the margins again after a change of level moved where speech passes the threshold."""
+    return audio.trim(x, RATE, PROCESSING["speech_dbfs"], PROCESSING["lead_ms"], PROCESSING["tail_ms"])
 
 
 def measure(x: np.ndarray) -> dict:
@@ -54,31 +60,49 @@ def measure(x: np.ndarray) -> dict:
 
 
 def make_clip(speaker: Speaker, voices: dict, stem: str, out: Path) -> dict:
-    recipe = wanted_recipe(voices, stem)
-    raw = speaker.say(recipe["text"], recipe["style"], PROCESSING["sentence_gap_ms"], PROCESSING["seed"])
-    x = shape(raw, speaker.rate)
-    # Encoding can lift a peak a little: lower the clip by what it passed the ceiling and encode again.
-    for _ in range(3):
+    return render(speaker, wanted_recipe(voices, stem), out)
+
+
+def render(speaker: Speaker, recipe: dict, out: Path) -> dict:
+    """Speaks the recipe's line into `out` as the app will play it."""
+    raw = speaker.say(recipe["text"], recipe["style"], PROCESSING["sentence_gap_ms"], recipe["take"])
+    # Encoding changes a clip a little: it can lift a peak, and the band it leaves out above
+    # 10 kHz takes some loudness from the bright consonants. What is heard decides: aim again
+    # for a lower ceiling or a louder clip by what the decoded clip missed, and encode again.
+    target = PROCESSING["loudness_lufs"]
+    lufs = target
+    ceiling = PROCESSING["true_peak_dbtp"] - 0.5
+    for _ in range(6):
+        x = shape(raw, speaker.rate, ceiling, lufs)
         audio.encode_opus(x, RATE, out, OPUS["bitrate_kbps"])
         heard = audio.decode_opus(out, RATE)
         over = audio.true_peak(heard) - PROCESSING["true_peak_dbtp"]
-        if over <= 0:
+        short = target - audio.loudness(heard, RATE)
+        if over <= 0 and abs(short) <= 0.2:
             break
-        x = x * 10.0 ** (-(over + 0.1) / 20.0)
+        if over > 0:
+            ceiling -= over + 0.2
+        lufs += short
     return {"recipe": recipe, "sha256": sha256(out), "measured": measure(heard)}
 
 
-def set_voice(content: Path, voice: dict) -> None:
+def set_line(content: Path, key: str, value, indent: int) -> None:
+    """Rewrites the one line of voices.json that holds `key`, keeping the rest as it is written."""
     path = content / "voices.json"
-    text = path.read_text(encoding="utf-8")
-    lines = text.splitlines()
+    lines = path.read_text(encoding="utf-8").splitlines()
+    prefix = " " * indent + json.dumps(key) + ":"
     for i, line in enumerate(lines):
-        if line.lstrip().startswith('"voice":'):
-            lines[i] = '    "voice": ' + json.dumps(voice) + ","
+        if line.startswith(prefix):
+            comma = "," if line.rstrip().endswith(",") else ""
+            lines[i] = f"{prefix} {json.dumps(value, ensure_ascii=False)}{comma}"
             break
     else:
-        raise VoicesError(f"{path} has no \"voice\" line")
+        raise VoicesError(f"{path} has no line for {key!r}")
     path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def set_voice(content: Path, voice: dict) -> None:
+    set_line(content, "voice", voice, 4)
 
 
 def chosen_voice(args) -> dict:

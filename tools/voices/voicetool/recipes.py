@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 # Bump when the processing below changes in a way that changes the sound of a clip.
-TOOL_VERSION = "tumbletally-voices 1"
+TOOL_VERSION = "tumbletally-voices 5"
 
 # How every clip is cut, levelled and encoded after the voice has spoken it.
 PROCESSING = {
@@ -21,7 +21,7 @@ PROCESSING = {
     "highpass_hz": 60,
     # Integrated loudness (mono, as a single channel), and the ceiling for true peaks after
     # encoding; a gentle limiter holds the few clips whose peaks would pass it.
-    "loudness_lufs": -18.0,
+    "loudness_lufs": -16.5,
     "true_peak_dbtp": -1.5,
     # Speech starts where the level first passes this; the clip starts this much before it and
     # ends this long after the last such sample, with raised-cosine fades over both margins.
@@ -30,7 +30,6 @@ PROCESSING = {
     "tail_ms": 100,
     # The pause between the sentences of a line ("Well done! Let's try another one.").
     "sentence_gap_ms": 220,
-    "seed": 1,
 }
 
 OPUS = {"bitrate_kbps": 32}
@@ -60,20 +59,31 @@ def load_voices(content: Path) -> dict:
             raise VoicesError(f"{path}: clip '{stem}' has no text")
         if style not in voices["styles"]:
             raise VoicesError(f"{path}: clip '{stem}' names the style '{style}', which 'styles' lacks")
+        take = take_of(entry)
+        if not isinstance(take, int) or isinstance(take, bool) or take < 1:
+            raise VoicesError(f"{path}: clip '{stem}': a take is a whole number from 1")
     return voices
 
 
 def line_of(entry) -> tuple:
-    """(text, style) of one entry of `clips`: a text, or {"text": ..., "style": ...}."""
+    """(text, style) of one entry of `clips`: a text, or {"text": ..., "style": ..., "take": N}."""
     if isinstance(entry, dict):
         return entry.get("text"), entry.get("style", DEFAULT_STYLE)
     return entry, DEFAULT_STYLE
+
+
+def take_of(entry) -> int:
+    """Which take of the line the clip is: the voice speaks each line a little differently for
+    every seed of its noise, and tools/voices/audition keeps the first take a recogniser hears
+    word for word."""
+    return entry.get("take", 1) if isinstance(entry, dict) else 1
 
 
 def wanted_recipe(voices: dict, stem: str) -> dict:
     text, style = line_of(voices["clips"][stem])
     return {
         "text": text,
+        "take": take_of(voices["clips"][stem]),
         "voice": voices["voice"],
         "style": {"name": style, **voices["styles"][style]},
         "processing": PROCESSING,

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The intelligibility check as part of ./test: sets up the recogniser where the package registry
+# and the model hub answer, hears every committed voice clip and fails on a misheard line. Where
+# either cannot be had it says so and skips; it never skips silently. The small recogniser where
+# there are cores for it (about 5 minutes on 15 cores), the base one otherwise.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+model=${TT_VOICE_CHECK_MODEL:-}
+if [ -z "$model" ]; then
+  if [ "$(nproc 2>/dev/null || echo 2)" -ge 8 ]; then model=openai/whisper-small; else model=openai/whisper-base; fi
+fi
+if ! venv=$("$here/setup" --check 2>"${TMPDIR:-/tmp}/tt-voice-setup.log" | tail -1); then
+  echo "voice intelligibility check: skipped, the recogniser could not be installed:"
+  tail -n 3 "${TMPDIR:-/tmp}/tt-voice-setup.log"
+  exit 0
+fi
+cd "$here"
+"$venv/bin/python" -m voicetool.check --model "$model" --quiet
+status=$?
+if [ $status -eq 3 ]; then
+  echo "voice intelligibility check: skipped, $model could not be loaded from the model hub"
+  exit 0
+fi
+[ $status -eq 0 ] && echo "voice intelligibility check: passed ($model)" || echo "voice intelligibility check: FAILED ($model)"
+exit $status
