@@ -8,7 +8,7 @@ packages=(
   libpulse-dev  # sound straight through the desktop's sound server
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libxdamage-dev  # bench/start_probe watches the window being drawn
-  python3 sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
+  python3 python3-venv sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
   optipng  # stores the content's pictures unfiltered, which decode twice as fast
   # The number reader's sound check listens to its read-through with a speech recogniser.
   pocketsphinx pocketsphinx-en-us

@@ -20,7 +20,8 @@ class Listener:
         """Transcripts of 16 kHz mono clips, in order."""
         inputs = [{"raw": np.asarray(x, dtype=np.float32), "sampling_rate": 16000} for x in clips]
         # Every line is a few words: a cap on the tokens stops a recogniser that runs away
-        # repeating itself on a short clip from taking minutes.
-        out = self.recognise(inputs, batch_size=8,
+        # repeating itself on a short clip from taking minutes. One clip at a time: in a batch
+        # the other clips change the arithmetic a little, and with it a close call.
+        out = self.recognise(inputs, batch_size=1,
                              generate_kwargs={"language": "en", "task": "transcribe", "max_new_tokens": 40})
         return [o["text"].strip() for o in out]

@@ -8,7 +8,9 @@ A new voice is written into voices.json first, so that every clip's recipe chang
 
 import argparse
 import json
+import os
 import sys
+from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
 import numpy as np
@@ -86,6 +88,30 @@ def render(speaker: Speaker, recipe: dict, out: Path) -> dict:
     return {"recipe": recipe, "sha256": sha256(out), "measured": measure(heard)}
 
 
+_worker_speaker = None
+
+
+def _start_worker(voice: dict) -> None:
+    global _worker_speaker
+    _worker_speaker = Speaker(voice)
+
+
+def _make_in_worker(voices: dict, stem: str, out: Path) -> dict:
+    return make_clip(_worker_speaker, voices, stem, out)
+
+
+def make_all(voices: dict, stems: list, content: Path, jobs: int):
+    """(stem, recipe entry) of each clip made, in the order asked, on `jobs` processes."""
+    outs = [clip_dir(content) / f"{stem}.opus" for stem in stems]
+    if jobs <= 1 or len(stems) < 2:
+        speaker = Speaker(voices["voice"])
+        for stem, out in zip(stems, outs):
+            yield stem, make_clip(speaker, voices, stem, out)
+        return
+    with ProcessPoolExecutor(jobs, initializer=_start_worker, initargs=(voices["voice"],)) as pool:
+        yield from zip(stems, pool.map(_make_in_worker, [voices] * len(stems), stems, outs))
+
+
 def set_line(content: Path, key: str, value, indent: int) -> None:
     """Rewrites the one line of voices.json that holds `key`, keeping the rest as it is written."""
     path = content / "voices.json"
@@ -130,6 +156,7 @@ def main(argv=None) -> int:
     parser.add_argument("--repo", default="rhasspy/piper-voices")
     parser.add_argument("--revision", help="the hub revision of --voice (default: the newest)")
     parser.add_argument("--voice-folder", help="a folder holding VOICE.onnx and VOICE.onnx.json")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1), help="clips made at once")
     args = parser.parse_args(argv)
     content = Path(args.content)
     try:
@@ -155,13 +182,11 @@ def main(argv=None) -> int:
         (clip_dir(content) / f"{stem}.opus").unlink(missing_ok=True)
         recipes.pop(stem, None)
         print(f"removed {stem}: no line of voices.json")
-    if todo:
-        speaker = Speaker(voices["voice"])
-        for stem in todo:
-            recipes[stem] = make_clip(speaker, voices, stem, clip_dir(content) / f"{stem}.opus")
-            m = recipes[stem]["measured"]
-            print(f"{stem:28} {m['seconds']:5.2f} s  {m['lufs']:6.2f} LUFS  {m['true_peak_dbtp']:6.2f} dBTP  "
-                  f"onset {m['onset_ms']:4.1f} ms  tail {m['tail_ms']:5.1f} ms  {line_of(voices['clips'][stem])[0]}")
+    for stem, made in make_all(voices, todo, content, args.jobs):
+        recipes[stem] = made
+        m = made["measured"]
+        print(f"{stem:28} {m['seconds']:5.2f} s  {m['lufs']:6.2f} LUFS  {m['true_peak_dbtp']:6.2f} dBTP  "
+              f"onset {m['onset_ms']:4.1f} ms  tail {m['tail_ms']:5.1f} ms  {line_of(voices['clips'][stem])[0]}", flush=True)
     # Kept in the order of voices.json.
     save_recipes(content, {s: recipes[s] for s in voices["clips"] if s in recipes})
     print(f"{len(todo)} clip(s) made, {len(voices['clips']) - len(todo)} up to date")

@@ -1,36 +1,57 @@
 """A neural voice, loaded by name from the model hub or from a folder, speaking one line."""
 
+import json
 from pathlib import Path
 
 import numpy as np
+import onnx
 import onnxruntime
 from piper import PiperVoice, SynthesisConfig
+from piper.config import PiperConfig
 
 
 def model_files(voice: dict):
     """The voice's model and its settings file: {"folder": DIR, "model": NAME} for a voice of
     one's own, {"repo": ..., "revision": ..., "model": PATH} for one from the hub."""
     if "folder" in voice:
-        onnx = Path(voice["folder"]).expanduser() / f"{voice['model']}.onnx"
-        return onnx, Path(f"{onnx}.json")
+        onnx_path = Path(voice["folder"]).expanduser() / f"{voice['model']}.onnx"
+        return onnx_path, Path(f"{onnx_path}.json")
     from huggingface_hub import hf_hub_download
 
-    onnx = hf_hub_download(voice["repo"], f"{voice['model']}.onnx", revision=voice["revision"])
+    onnx_path = hf_hub_download(voice["repo"], f"{voice['model']}.onnx", revision=voice["revision"])
     config = hf_hub_download(voice["repo"], f"{voice['model']}.onnx.json", revision=voice["revision"])
-    return Path(onnx), Path(config)
+    return Path(onnx_path), Path(config)
 
 
 class Speaker:
     def __init__(self, voice: dict):
-        onnx, config = model_files(voice)
-        self.voice = PiperVoice.load(onnx, config_path=config)
-        self.rate = self.voice.config.sample_rate
+        model_path, config_path = model_files(voice)
+        self.config = PiperConfig.from_dict(json.loads(config_path.read_text(encoding="utf-8")))
+        self.rate = self.config.sample_rate
         self.speaker = voice.get("speaker")
+        # The model draws its noise from random nodes that take no seed from outside: each is
+        # given one, so that a take of a line sounds the same every time it is made.
+        self.model = onnx.load(str(model_path))
+        self.random_nodes = [n for n in self.model.graph.node if n.op_type.startswith("Random")]
+        self.takes = {}
 
-    def say(self, text: str, style: dict, gap_ms: float, seed: int) -> np.ndarray:
-        """The line as float samples at `self.rate`, its sentences joined by a short pause. The
-        model's noise is seeded, so the same line and style give the same clip."""
-        onnxruntime.set_seed(seed)
+    def _voice(self, take: int) -> PiperVoice:
+        if take not in self.takes:
+            for i, node in enumerate(self.random_nodes):
+                for attribute in [a for a in node.attribute if a.name == "seed"]:
+                    node.attribute.remove(attribute)
+                node.attribute.append(onnx.helper.make_attribute("seed", float(1000 * take + i)))
+            self.takes[take] = self.model.SerializeToString()
+        # A new session a line: a random node's draws go on from where its last run left them.
+        options = onnxruntime.SessionOptions()
+        options.log_severity_level = 3
+        session = onnxruntime.InferenceSession(self.takes[take], sess_options=options,
+                                               providers=["CPUExecutionProvider"])
+        return PiperVoice(config=self.config, session=session)
+
+    def say(self, text: str, style: dict, gap_ms: float, take: int) -> np.ndarray:
+        """The line as float samples at `self.rate`, its sentences joined by a short pause; the
+        same line, style and take give the same samples."""
         config = SynthesisConfig(
             speaker_id=self.speaker,
             length_scale=style["length_scale"],
@@ -40,7 +61,7 @@ class Speaker:
         )
         gap = np.zeros(int(self.rate * gap_ms / 1000))
         parts = []
-        for chunk in self.voice.synthesize(text, syn_config=config):
+        for chunk in self._voice(take).synthesize(text, syn_config=config):
             if parts:
                 parts.append(gap)
             parts.append(self._audible(chunk.audio_float_array.astype(np.float64)))
