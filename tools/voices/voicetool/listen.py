@@ -10,7 +10,10 @@ DEFAULT_MODEL = "openai/whisper-small"
 class Listener:
     def __init__(self, model: str = DEFAULT_MODEL):
         import torch
-        from transformers import pipeline
+        from transformers import logging, pipeline
+
+        # Its warnings about generation settings come once a clip and say nothing about the clip.
+        logging.set_verbosity_error()
 
         torch.set_num_threads(max(1, min(8, os.cpu_count() or 1)))
         self.model = model
