@@ -45,35 +45,36 @@ twenty_ends=$(grep -o '"heardUntil":\[[^]]*\]' "$work/answers" | tr -d '[]' | cu
 check "the praise comes once \"twenty\" has been heard out" awk -v t="${praised:-0}" -v e="${twenty_ends:-0}" \
   'BEGIN { d = t - e; exit !(t > 0 && e > 0 && d >= 0 && d < 0.02) }'
 
-# What is heard: speech in each item's two seconds, and, where a recogniser is installed, the
-# number words themselves in order.
-words=(one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
-  seventeen eighteen nineteen twenty)
-recogniser=$(command -v pocketsphinx_continuous || true)
-grammar="$work/number.gram"
-printf '#JSGF V1.0;\ngrammar number;\npublic <number> = zero | %s;\n' "$(IFS='|'; echo "${words[*]}" | sed 's/|/ | /g')" >"$grammar"
+# What is heard: in each item's two seconds, speech for as long as that number's own clip lasts
+# (the whole word, nothing cut off and nothing else over it), and after them the praise. Which
+# words the clips say is the voice check's to hear (tools/voices/check).
+audible() {  # seconds from the first to the last sample above -40 dB of full scale
+  sox "$1" -p remix 1 | sox -p -n silence 1 1s 1% reverse silence 1 1s 1% reverse stat 2>&1 |
+    awk '/^Length/ { print $3 }'
+}
 loud=0
-heard=()
-for k in "${!words[@]}"; do
-  from=$(awk -v s="$start" -v k="$k" 'BEGIN { printf "%.3f", s + 2 * k - 0.05 }')
-  # The last item's two seconds end where the praise begins.
-  length=$(awk -v f="$from" -v p="${praised:-0}" 'BEGIN { l = 1.95; if (p > f && p - f < l) l = p - f; printf "%.3f", l }')
-  sox "$wav" -r 16000 -c 1 -b 16 "$work/item.wav" trim "$from" "$length" 2>/dev/null
+whole=0
+for n in $(seq 1 20); do
+  from=$(awk -v s="$start" -v k="$n" 'BEGIN { printf "%.3f", s + 2 * (k - 1) - 0.005 }')
+  # The last item's two seconds end a little before the praise begins; the clip's last word
+  # ends 0.1 s before the clip does.
+  length=$(awk -v f="$from" -v p="${praised:-0}" 'BEGIN { l = 1.95; if (p > f && p - f < l) l = p - f - 0.03; printf "%.3f", l }')
+  sox "$wav" "$work/item.wav" trim "$from" "$length" 2>/dev/null
   rms=$(sox "$work/item.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
   awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.02) }' && loud=$((loud + 1))
-  if [ -n "$recogniser" ]; then
-    heard+=("$("$recogniser" -infile "$work/item.wav" -jsgf "$grammar" -logfn /dev/null 2>/dev/null | tr -d '\n ')")
+  opusdec --quiet --rate 48000 "$content/audio/voice/$n.opus" "$work/clip.wav" 2>/dev/null
+  heard=$(audible "$work/item.wav")
+  own=$(audible "$work/clip.wav")
+  if awk -v h="${heard:-0}" -v o="${own:-9}" 'BEGIN { d = h - o; exit !(d > -0.02 && d < 0.02) }'; then
+    whole=$((whole + 1))
+  else
+    echo "item $n sounds for ${heard:-?} s, its clip for ${own:-?} s"
   fi
 done
 check "speech sounds in each of the twenty items' two seconds" test $loud -eq 20
+check "each item sounds as long as its own number's clip" test $whole -eq 20
 sox "$wav" -r 16000 -c 1 -b 16 "$work/praise.wav" trim "${praised:-0}" 1.5 2>/dev/null
 rms=$(sox "$work/praise.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
 check "the praise is heard" awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.02) }'
-if [ -n "$recogniser" ]; then
-  echo "heard: ${heard[*]}"
-  check "one to twenty heard in order" test "${heard[*]}" = "${words[*]}"
-else
-  echo "note: pocketsphinx_continuous is not installed; the words themselves were not checked"
-fi
 
 [ $failures -eq 0 ]

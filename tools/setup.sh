@@ -10,8 +10,6 @@ packages=(
   libxdamage-dev  # bench/start_probe watches the window being drawn
   python3 python3-venv sox librsvg2-bin fonts-sil-andika opus-tools libopus-dev libogg-dev
   optipng  # stores the content's pictures unfiltered, which decode twice as fast
-  # The number reader's sound check listens to its read-through with a speech recogniser.
-  pocketsphinx pocketsphinx-en-us
   sqlite3  # the end-to-end checks make and hold stores as other programs do
 )
 # The window test runs the real window under a virtual display (xwd photographs it when asked).

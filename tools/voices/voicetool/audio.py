@@ -93,7 +93,12 @@ def trim(x: np.ndarray, rate: int, threshold_db: float, lead_ms: float, tail_ms:
     found = edges(x, threshold_db)
     if found is None:
         raise ValueError("the voice spoke nothing audible")
-    first, last = found
+    return cut(x, rate, *found, lead_ms, tail_ms)
+
+
+def cut(x: np.ndarray, rate: int, first: int, last: int, lead_ms: float, tail_ms: float) -> np.ndarray:
+    """The clip from `lead_ms` before sample `first` to `tail_ms` after sample `last`, both
+    margins faded with a raised cosine."""
     lead = int(rate * lead_ms / 1000)
     tail = int(rate * tail_ms / 1000)
     start = max(0, first - lead)

@@ -21,6 +21,10 @@ from .recipes import (OPUS, PROCESSING, VoicesError, clip_dir, leftovers, line_o
 from .speak import Speaker
 
 RATE = PROCESSING["rate"]
+# The margins a decoded clip may have before it is cut again: a little over those it is cut to,
+# well inside what the app's test of the clips allows (20 ms, 150 ms).
+LATEST_ONSET_MS = PROCESSING["lead_ms"] + 6
+LONGEST_TAIL_MS = PROCESSING["tail_ms"] + 20
 
 
 def shape(raw: np.ndarray, raw_rate: int, ceiling: float, lufs: float = PROCESSING["loudness_lufs"]) -> np.ndarray:
@@ -85,6 +89,16 @@ def render(speaker: Speaker, recipe: dict, out: Path) -> dict:
         if over > 0:
             ceiling -= over + 0.2
         lufs += short
+    # A quiet first or last sound that sat just over the speech threshold can decode just under
+    # it, and then the heard clip starts late or trails long: cut where the heard speech is.
+    for _ in range(3):
+        m = measure(heard)
+        if m["onset_ms"] <= LATEST_ONSET_MS and m["tail_ms"] <= LONGEST_TAIL_MS:
+            break
+        first, last = audio.edges(heard, PROCESSING["speech_dbfs"])
+        x = audio.cut(x, RATE, first, last, PROCESSING["lead_ms"], PROCESSING["tail_ms"])
+        audio.encode_opus(x, RATE, out, OPUS["bitrate_kbps"])
+        heard = audio.decode_opus(out, RATE)
     return {"recipe": recipe, "sha256": sha256(out), "measured": measure(heard)}
 
 

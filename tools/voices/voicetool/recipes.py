@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 # Bump when the processing below changes in a way that changes the sound of a clip.
-TOOL_VERSION = "tumbletally-voices 6"
+TOOL_VERSION = "tumbletally-voices 7"
 
 # How every clip is cut, levelled and encoded after the voice has spoken it.
 PROCESSING = {

@@ -43,8 +43,12 @@ class Speaker:
                 node.attribute.append(onnx.helper.make_attribute("seed", float(1000 * take + i)))
             self.takes[take] = self.model.SerializeToString()
         # A new session a line: a random node's draws go on from where its last run left them.
+        # One thread: split over several, the sums come out in another order from run to run and
+        # the voice with them, a little. The tool makes lines side by side in processes instead.
         options = onnxruntime.SessionOptions()
         options.log_severity_level = 3
+        options.intra_op_num_threads = 1
+        options.inter_op_num_threads = 1
         session = onnxruntime.InferenceSession(self.takes[take], sess_options=options,
                                                providers=["CPUExecutionProvider"])
         return PiperVoice(config=self.config, session=session)
