@@ -39,6 +39,22 @@ SAMPLE_LINES = ["RightAnswer2", "RightAnswer_NextQuestion1", "WrongAnswer2", "Wr
                 "describer17", "Hello"]
 
 
+def configurations(voices: dict) -> list:
+    """(voice, model, [(pace, number style, prompt style)]): every voice at three paces with the
+    model's own noise, and the voice of voices.json with its own styles, as the clips are made."""
+    out = []
+    for voice_name, model in VOICES.items():
+        paces = [(pace, {"length_scale": n, **NOISE}, {"length_scale": p, **NOISE}) for pace, n, p in PACES]
+        out.append((voice_name, model, paces))
+    chosen = voices["voice"]
+    if chosen.get("repo") == HUB["repo"]:
+        name = next((n for n, m in VOICES.items() if m == chosen["model"]), chosen["model"].split("/")[-1])
+        styles = voices["styles"]
+        noise = f"noise {styles['number']['noise_scale']} / {styles['number']['noise_w']}"
+        out.append((name, chosen["model"], [(f"as made, {noise}", styles["number"], styles["prompt"])]))
+    return out
+
+
 def vowels(text: str) -> int:
     """A rough syllable count: groups of vowels, at least one a word."""
     import re
@@ -89,14 +105,15 @@ def main(argv=None) -> int:
     rows = []
     heard_clips = []
     with tempfile.TemporaryDirectory() as work:
-        for voice_name, model in VOICES.items():
+        for voice_name, model, settings in configurations(voices):
             speaker = Speaker({**HUB, "model": model})
-            for pace, number_scale, prompt_scale in PACES:
+            for pace, number_style, prompt_style in settings:
+                number_scale, prompt_scale = number_style["length_scale"], prompt_style["length_scale"]
                 clips, raw_lufs, rates, highs = {}, [], [], []
                 number_seconds = []
                 for stem, text in lines.items():
-                    scale = number_scale if stem.isdigit() else prompt_scale
-                    raw = speaker.say(text, {"length_scale": scale, **NOISE}, PROCESSING["sentence_gap_ms"], 1)
+                    style = number_style if stem.isdigit() else prompt_style
+                    raw = speaker.say(text, style, PROCESSING["sentence_gap_ms"], 1)
                     raw_lufs.append(audio.loudness(raw, speaker.rate))
                     x = shape(raw, speaker.rate, PROCESSING["true_peak_dbtp"] - 0.5)
                     opus = Path(work) / "clip.opus"
@@ -120,12 +137,14 @@ def main(argv=None) -> int:
                     "above_4k_db": round(float(np.median(highs)), 1),
                 })
                 print(json.dumps(rows[-1]), flush=True)
-                if pace == "slower":
+                if pace == "slower" or pace.startswith("as made"):
                     joined = np.concatenate([audio.read_wav(Path(work) / f"{s}.wav")[0] for s in SPECTROGRAM_WORDS])
                     audio.write_wav(Path(work) / "numbers.wav", joined, RATE)
-                    png = out / f"spectrogram-{model.split('/')[-1]}.png"
+                    suffix = "-as-made" if pace.startswith("as made") else ""
+                    png = out / f"spectrogram-{model.split('/')[-1]}{suffix}.png"
                     subprocess.run(["sox", str(Path(work) / "numbers.wav"), "-n", "rate", str(RATE), "spectrogram",
-                                    "-x", "900", "-y", "257", "-z", "80", "-t", f"{voice_name}: two, six, seven, twelve, sixteen",
+                                    "-x", "900", "-y", "257", "-z", "80",
+                                    "-t", f"{voice_name}, {pace}: two, six, seven, twelve, sixteen",
                                     "-o", str(png)], check=True)
             # The voice's inference threads would compete with the recogniser's.
             del speaker
