@@ -4,6 +4,8 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/GameObject.h"
 
+#include <string>
+
 namespace tt {
 
 namespace {
@@ -31,7 +33,9 @@ void StarRow::Choose(int count)
     if (count < 1 || count > static_cast<int>(stars.size())) return;
     chosen = count;
     for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
-        if (GameObject* star = stars[static_cast<std::size_t>(i)]) star->SetPicture(i < count ? lit.name : unlit.name);
+        GameObject* star = stars[static_cast<std::size_t>(i)];
+        const std::string& picture = i < count ? lit.name : unlit.name;
+        if (star && star->picture() != picture) star->SetPicture(picture);
     }
     // Stars are given in the store: the button that leads there says so, if it is up yet.
     if (storeButton && storeButton->activeInHierarchy()) storeButton->PlayClip(kNudge);
