@@ -3,6 +3,7 @@
 
 #include "app/AppBehaviours.h"
 #include "app/MenuGreeting.h"
+#include "app/PanelQueue.h"
 #include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
@@ -17,6 +18,7 @@
 #include "tracing/TracingUIMngr.h"
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
+#include "review/StarRow.h"
 #include "typing/TypeMngr.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
@@ -27,6 +29,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
 {
     RegisterAppBehaviours(registry);
     registry.Add<MenuGreeting>();
+    registry.Add<PanelQueue>();
     registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
     registry.Add<LetterSelect2>();
@@ -40,6 +43,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<TracingPraise>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
+    registry.Add<StarRow>();
     registry.Add<TypeMngr>();
     registry.Add<DrawManager>();
     registry.Add<FingerTracing>();

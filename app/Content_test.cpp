@@ -15,7 +15,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/headless/Dump.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/Clock.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,106 @@ TEST_F(ContentTest, TheMenuGreetsTheChildOnlyOnceEveryGrownUpsPanelIsClosed)
         ASSERT_EQ(heard.Times("Hello").size(), 1u) << (c.panel.empty() ? "no panel" : c.panel);
         EXPECT_NEAR(heard.Times("Hello")[0], c.panel.empty() ? 1 : 3, 1.0 / 60) << c.panel;
         EXPECT_EQ(heard.Started(), (std::vector<std::string>{"Hello", "ChooseGame"})) << c.panel;
+    }
+}
+
+TEST_F(ContentTest, TheBackKeyTakesEveryActivityHomeAsItsHomeButtonDoes)
+{
+    // What a way home is heard and seen doing: its sounds, songs, screens and kept drawings.
+    const auto wayHome = [](TestApp& app, std::size_t from) {
+        std::vector<std::string> seen;
+        const auto& events = app.events().events;
+        for (std::size_t i = from; i < events.size(); ++i) {
+            const auto& e = events[i];
+            if (e.name == "sound" || e.name == "scene") seen.push_back(e.name + " " + e.fields["name"].get<std::string>());
+            if (e.name == "song") seen.push_back("song " + e.fields["op"].get<std::string>() + " " + e.fields["name"].get<std::string>());
+            if (e.name == "drawing") seen.push_back("drawing");
+        }
+        return seen;
+    };
+    for (const std::string& screen : library->SceneNames()) {
+        if (screen == "MainMenu") continue;
+        std::vector<std::string> ways[2];
+        for (const bool key : {false, true}) {
+            TestApp app(BuiltContent(), registry);
+            app.prefs().SetInt("WelcomeParents", 1);
+            ASSERT_TRUE(app.Start(screen)) << app.LogText();
+            // Past every intro's cover, with something drawn where the screen draws.
+            app.RunFor(8);
+            ASSERT_EQ(app.Do("drag 900,500 1000,600 0.3"), "ok");
+            // Past the cover of an answer that the stroke may have given.
+            app.RunFor(6);
+            const std::size_t from = app.events().events.size();
+            // A tap takes two frames, the key one: the frames after them line the two up.
+            ASSERT_EQ(app.Do(key ? "back" : "tap HomeButton"), "ok") << screen;
+            app.RunFor(key ? 2.0 / 60 : 1.0 / 60);
+            EXPECT_EQ(app.engine().sceneName(), "MainMenu") << screen << (key ? ": the back key" : ": the home button");
+            ways[key] = wayHome(app, from);
+        }
+        EXPECT_EQ(ways[1], ways[0]) << screen << ": the back key went home otherwise than the home button";
+    }
+
+    // Under an intro's cover, where a tap cannot reach the home button, the key still goes home;
+    // on the menu it changes nothing of the app's (the window leaves full screen).
+    TestApp app(BuiltContent(), registry);
+    app.prefs().SetInt("WelcomeParents", 1);
+    ASSERT_TRUE(app.Start("Quiz1"));
+    app.RunFor(0.5);
+    ASSERT_EQ(app.Do("back"), "ok");
+    ASSERT_EQ(app.engine().sceneName(), "MainMenu");
+    app.RunFor(1.5);
+    const std::size_t before = app.events().events.size();
+    EXPECT_FALSE(app.engine().Back()) << "the menu took the back key";
+    ASSERT_EQ(app.Do("back"), "ok");
+    EXPECT_EQ(app.engine().sceneName(), "MainMenu");
+    for (std::size_t i = before; i < app.events().events.size(); ++i) {
+        EXPECT_NE(app.events().events[i].name, "scene") << "the back key on the menu opened a screen";
+        EXPECT_NE(app.events().events[i].name, "active") << "the back key on the menu changed the menu";
+    }
+}
+
+TEST_F(ContentTest, ARatingPromptsStarsLightUpToTheTappedOneAndOnlyTheHoldLeadsToTheStore)
+{
+    struct Case {
+        std::string prompt;  // the row of stars
+        std::string store;   // the prompt's gated store button
+        bool reviewDue;      // the review panel; otherwise the rate-us window of the third launch
+    };
+    for (const Case& c : {Case{"RateUsStar", "RateUsFinalButton", false}, Case{"RateStar", "RateNowButton", true}}) {
+        TempDir dir;
+        const std::filesystem::path prefs = dir.Path() / "p.sqlite3";
+        constexpr std::int64_t kStart = 638396640000000000;
+        { TestApp first(BuiltContent(), registry, 1, prefs, kStart); ASSERT_TRUE(first.Start("MainMenu")); }
+        // With this seed the menu's review draw puts the review panel up once it is due.
+        TestApp app(BuiltContent(), registry, 1, prefs, kStart + (c.reviewDue ? 3 : 1) * kTicksPerDay);
+        app.prefs().SetInt("WelcomeParents", 1);
+        app.prefs().SetInt("SessionCount", c.reviewDue ? 4 : 3);
+        ASSERT_TRUE(app.Start("MainMenu"));
+        app.RunFor(1);
+        const std::string dueTime = app.prefs().GetString("lastReviewTime");
+        const auto lit = [&] {
+            std::string row;
+            for (int n = 1; n <= 5; ++n) row += app.engine().Find(c.prompt + std::to_string(n))->picture() == "star_lit" ? '*' : '.';
+            return row;
+        };
+        EXPECT_EQ(lit(), ".....") << c.prompt << ": no star is lit before a tap";
+        for (const auto& [star, row] : std::vector<std::pair<int, std::string>>{{3, "***.."}, {5, "*****"}, {1, "*...."}}) {
+            const std::size_t before = app.events().Named("anim").size();
+            ASSERT_EQ(app.Do("tap " + c.prompt + std::to_string(star)), "ok");
+            EXPECT_EQ(lit(), row) << c.prompt << ": after a tap on star " << star;
+            const auto anims = app.events().Named("anim");
+            ASSERT_GT(anims.size(), before) << c.prompt << ": the store button gave no nudge";
+            EXPECT_EQ(anims.back()["object"], c.store);
+        }
+        EXPECT_TRUE(app.links().Opened().empty()) << c.prompt << ": a star tap opened a link";
+        EXPECT_EQ(app.prefs().GetInt("HasPlayerRatedUs"), 0) << c.prompt;
+        EXPECT_EQ(app.prefs().GetString("lastReviewTime"), dueTime) << c.prompt << ": a star tap moved the review's due time";
+        EXPECT_TRUE(app.engine().Find(c.store)->activeInHierarchy()) << c.prompt << ": the prompt closed";
+        // The hold on the store button is still the way to the store.
+        ASSERT_EQ(app.Do("press " + c.store), "ok");
+        app.RunFor(3.2);
+        ASSERT_EQ(app.Do("release"), "ok");
+        EXPECT_EQ(app.links().Opened().size(), 1u) << c.prompt;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/DateForm.h"
 #include "app/MenuGreeting.h"
 #include "app/MusicManager.h"
+#include "app/PanelQueue.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
@@ -106,9 +107,13 @@ void MainMenuUIMngr::OnCreate()
 
 void MainMenuUIMngr::OnStart()
 {
+    // The panels found due at this start come up in their turns, whatever order they are found in.
+    PanelQueue* panels = gameObject().Find<PanelQueue>();
+    if (panels) panels->Hold();
     RemovePopUps();
     checkForReview();
-    if (engine().services().prefs.GetInt(prefkeys::kWelcomeParents) != 1) Show(welcomeParentsPanel, true);
+    if (engine().services().prefs.GetInt(prefkeys::kWelcomeParents) != 1) TakeTurn(welcomeParentsPanel);
+    if (panels) panels->Release();
     Invoke("StartMusic", kStartMusicAfter);
     InvokeRepeating("Swipe", kFirstSwipeAfter, kSwipeEvery);
 }
@@ -141,7 +146,12 @@ void MainMenuUIMngr::checkForReview()
     const auto due = DecodeDateForm(services.prefs.GetString(prefkeys::kLastReviewTime), services.clock);
     if (!due) return;
     const double hours = static_cast<double>(services.clock.LocalNowTicks() - *due) / (3600.0 * kTicksPerSecond);
-    if (hours > 0 && services.random.Range(0, 1) == 0) Show(ratePanel, true);
+    if (hours > 0 && services.random.Range(0, 1) == 0) TakeTurn(ratePanel);
+}
+
+void MainMenuUIMngr::TakeTurn(const ObjectRef& panel)
+{
+    PanelQueue::Take(gameObject().Find<PanelQueue>(), panel, [panel] { Show(panel, true); });
 }
 
 void MainMenuUIMngr::LoadScene(const std::string& sceneName)

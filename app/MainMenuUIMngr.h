@@ -47,6 +47,8 @@ public:
 private:
     void StartMusic();
     void Swipe();
+    // Shows a grown-ups' panel that is due, in its turn when the menu has a queue of them.
+    void TakeTurn(const ObjectRef& panel);
     // The ten scene actions: each stops the menu's song and opens the screen of its name.
     void OpenScene(const std::string& sceneName);
 };

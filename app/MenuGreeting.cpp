@@ -2,6 +2,7 @@
 #include "app/MenuGreeting.h"
 
 #include "app/AudioManager.h"
+#include "app/PanelQueue.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -63,6 +64,8 @@ void MenuGreeting::GiveWay()
 
 bool MenuGreeting::HeldBack() const
 {
+    // Between two panels' turns, or before a window that is due comes up, the menu is not yet the child's.
+    if (const PanelQueue* panels = gameObject().Find<PanelQueue>(); panels && panels->Busy()) return true;
     return std::any_of(holdBackWhileShown.begin(), holdBackWhileShown.end(),
                        [](const ObjectRef& panel) { return panel && panel->activeInHierarchy(); });
 }

@@ -2,6 +2,7 @@
 #include "app/UIManager_v2.h"
 
 #include "app/AudioManager.h"
+#include "app/HomeButton.h"
 #include "app/MusicManager.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
@@ -96,6 +97,8 @@ void UIManager_v2::OnStart()
         if (MusicManager* music = MusicManager::Instance()) music->Play(sceneName + "Song");
     }
 }
+
+bool UIManager_v2::OnBack() { return HomeButton::Press(engine()); }
 
 void UIManager_v2::GoHome()
 {

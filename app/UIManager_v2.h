@@ -30,6 +30,8 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    // The back key goes home as the home button does.
+    bool OnBack() override;
 
     void GoHome();
     void ClickSFX();

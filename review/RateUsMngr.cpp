@@ -1,6 +1,7 @@
 // The rate-us reminder.
 #include "review/RateUsMngr.h"
 
+#include "app/PanelQueue.h"
 #include "app/PrefKeys.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,7 @@ const ClassInfo& RateUsMngr::Table()
                                                     .Authored("rateUsPanel", &RateUsMngr::rateUsPanel)
                                                     .Authored("popUpBackGround", &RateUsMngr::popUpBackGround)
                                                     .Authored("rateUsFinalButton", &RateUsMngr::rateUsFinalButton)
+                                                    .Authored("panelQueue", &RateUsMngr::panelQueue)
                                                     .Action("RateUsCheck", &RateUsMngr::RateUsCheck)
                                                     .Action("RateUs", &RateUsMngr::RateUs)
                                                     .Action("ShowRateUsButton", &RateUsMngr::ShowRateUsButton)
@@ -58,9 +60,14 @@ void RateUsMngr::RateUsCheck()
     const bool reminds =
         std::find(kReminderLaunches.begin(), kReminderLaunches.end(), sessionCount) != kReminderLaunches.end();
     if (!reminds || prefs.GetInt(MarkKey(sessionCount)) == 1) return;
-    // Marked now, so a screen left within the delay still counts this launch's reminder as given.
-    Invoke("RateUs", kWindowDelay);
-    prefs.SetInt(MarkKey(sessionCount), 1);
+    // Another grown-ups' panel may be up: the window then waits for its turn.
+    PanelQueue* queue = panelQueue ? panelQueue->Find<PanelQueue>() : nullptr;
+    PanelQueue::Take(queue, rateUsPanel, [self = ObjectRef(gameObject()), this, mark = MarkKey(sessionCount)] {
+        if (!self) return;
+        // Marked now, so a screen left within the delay still counts this launch's reminder as given.
+        Invoke("RateUs", kWindowDelay);
+        engine().services().prefs.SetInt(mark, 1);
+    });
 }
 
 void RateUsMngr::RateUs()

@@ -15,6 +15,9 @@ public:
     ObjectRef rateUsPanel;
     ObjectRef popUpBackGround;
     ObjectRef rateUsFinalButton;
+    // The object whose PanelQueue gives the window its turn among the grown-ups' panels; none:
+    // the window comes as soon as it is due.
+    ObjectRef panelQueue;
 
     void OnStart() override;
 

@@ -12,8 +12,9 @@ packages=(
   optipng  # stores the content's pictures unfiltered, which decode twice as fast
   sqlite3  # the end-to-end checks make and hold stores as other programs do
 )
-# The window test runs the real window under a virtual display (xwd photographs it when asked).
-if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps); fi
+# The window test runs the real window under a virtual display (xwd photographs it when asked);
+# full screen comes and goes only under a window manager.
+if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xdotool x11-apps matchbox-window-manager); fi
 # The sound test plays through a sound server of its own and reads it back.
 if [ "${TT_WITH_XVFB:-0}" = 1 ]; then packages+=(pulseaudio pulseaudio-utils); fi
 # The browser build: Debian's emscripten, and dpkg-source and tclsh to unpack and prepare the

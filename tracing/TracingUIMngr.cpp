@@ -2,6 +2,7 @@
 #include "tracing/TracingUIMngr.h"
 
 #include "app/AudioManager.h"
+#include "app/HomeButton.h"
 #include "app/DrawingSnapshot.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/ClassTable.h"
@@ -151,6 +152,8 @@ void TracingUIMngr::LetterSelectAnimation(GameObject* object)
 }
 
 void TracingUIMngr::ClickSFX() { AudioManager::Say("Click"); }
+
+bool TracingUIMngr::OnBack() { return HomeButton::Press(engine()); }
 
 void TracingUIMngr::GoHome()
 {

@@ -35,6 +35,8 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    // The back key goes home as the home button does.
+    bool OnBack() override;
 
     void switchTo(int number);
     void SelectNextLetter();

@@ -24,6 +24,8 @@ public:
     virtual void OnStart() {}
     // Called every frame.
     virtual void OnFrame() {}
+    // The platform's back key (Escape, a phone's back button): true when this behaviour took it.
+    virtual bool OnBack() { return false; }
 
     GameObject& gameObject() const { return *object_; }
     Engine& engine() const { return *engine_; }

@@ -90,6 +90,16 @@ void Engine::Frame(double dt, const PointerInput& input)
     services_.progress.AddPlayTime(dt, pointer_.isDown);
 }
 
+bool Engine::Back()
+{
+    if (!requestedScene_.empty()) return true;
+    for (Behaviour* behaviour : LiveBehaviours()) {
+        if (!behaviour->started_ || !behaviour->gameObject().activeInHierarchy()) continue;
+        if (behaviour->OnBack()) return true;
+    }
+    return false;
+}
+
 void Engine::DeliverPointer(const PointerInput& input)
 {
     pointer_.firstTouchPhase = FirstTouchPhase(pointer_, input);

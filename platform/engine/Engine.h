@@ -36,6 +36,11 @@ public:
     // Loads a screen at the end of the frame that asks for it.
     void LoadScene(const std::string& sceneName);
 
+    // The platform's back key: offered to the running screen's started behaviours in turn until
+    // one takes it. False when none does: the platform's own meaning of back applies (the window
+    // leaves full screen). A screen already being left takes no second back.
+    bool Back();
+
     // One frame: time, pointer input, start and per-frame steps, due actions, waiting routines, then
     // screen changes.
     void Frame(double dt, const PointerInput& input);

@@ -167,6 +167,7 @@ ParsedLine ParseCommandLine(const std::string& line)
     if (verb == "press") return withTarget(Command::Kind::Press);
     if (verb == "move") return withTarget(Command::Kind::Move);
     if (verb == "release") return noArguments(Command::Kind::Release);
+    if (verb == "back") return noArguments(Command::Kind::Back);
     if (verb == "prefs") return noArguments(Command::Kind::Prefs);
     if (verb == "quit") return noArguments(Command::Kind::Quit);
     if (verb == "dump") {

@@ -19,7 +19,7 @@ struct Target {
 };
 
 struct Command {
-    enum class Kind { Wait, Frames, Tap, Press, Move, Release, Drag, Dump, Prefs, Screenshot, Quit };
+    enum class Kind { Wait, Frames, Tap, Press, Move, Release, Drag, Back, Dump, Prefs, Screenshot, Quit };
     Kind kind = Kind::Quit;
     long frames = 0;          // Wait, Frames, Drag (the movement's frames)
     Target target;            // Tap, Press, Move, Drag (from)

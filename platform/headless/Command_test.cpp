@@ -21,6 +21,7 @@ TEST(CommandTest, LinesParseToCommandsSkipsOrErrors)
         {"wait inf", K::Error},  {"wait 1e300", K::Error},  {"wait 1 2", K::Error},
         {"frames 5", K::Command, 5}, {"frames 2.5", K::Error}, {"frames -1", K::Error},
         {"tap A", K::Command},   {"tap", K::Error},         {"release", K::Command},   {"release now", K::Error},
+        {"back", K::Command},    {"back home", K::Error},
         {"drag A B 0.5", K::Command, 30}, {"drag A B", K::Error}, {"drag A B C D", K::Error},
         {"dump", K::Command},    {"dump Some Name", K::Command}, {"prefs", K::Command}, {"quit", K::Command},
         {"screenshot", K::Error}, {"screenshot a.png", K::Command}, {"fly", K::Error}, {"WAIT 1", K::Error},

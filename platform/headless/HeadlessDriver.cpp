@@ -186,6 +186,11 @@ std::string HeadlessDriver::Run(const Command& command, bool* quit)
         Frame();
         return "ok";
     }
+    case Command::Kind::Back:
+        // The key is handled between frames, as the window handles its events; the frame shows what it did.
+        engine_.Back();
+        Frame();
+        return "ok";
     case Command::Kind::Dump:
         if (command.name.empty()) return "ok " + Json(DumpScene(engine_));
         if (const GameObject* object = engine_.Find(command.name)) return "ok " + Json(DumpObject(*object));

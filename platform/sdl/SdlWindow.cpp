@@ -29,6 +29,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tt {
@@ -363,8 +364,15 @@ bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceC
     SDL_Event e{};
     bool haveEvent = first != nullptr;
     if (first) e = *first;
+    // The back key (Escape, a phone's back button) goes to the app with the frame.
+    bool back = false;
     for (; haveEvent; haveEvent = SDL_PollEvent(&e) != 0) {
         if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+            back = true;
+            break;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             dirty_ = true;
             w.drawWhole = true;
@@ -385,9 +393,15 @@ bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceC
         const double dt = std::min(elapsed, kLongestStep);
         elapsed -= dt;
         if (w.audio) w.audio->Lock();
+        // Where no screen takes the back key (the menu), it leaves full screen.
+        const bool leaveFullScreen = std::exchange(back, false) && !engine.Back();
         advanceClock(dt);
         engine.Frame(dt, w.pointer->input());
         if (w.audio) w.audio->Unlock();
+        if (leaveFullScreen && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowFullscreen(w.window, 0);
+            dirty_ = true;
+        }
         if (!w.audio) {
             // No sound card: players still move on with time, so sounds end when they should.
             w.silentSamples += dt * kMixRate;
