@@ -38,8 +38,19 @@ public:
     float offsetX() const { return (width_ - kReferenceWidth * scale_) / 2; }
     float offsetY() const { return (height_ - kReferenceHeight * scale_) / 2; }
     // The part of the design space that the display shows: the reference and the margins around it.
-    Area Shown() const { return {-offsetX() / scale_, -offsetY() / scale_, width_ / scale_, height_ / scale_}; }
-    Vec2 ShownSize() const { return {width_ / scale_, height_ / scale_}; }
+    Area Shown() const
+    {
+        const Vec2 size = ShownSize();
+        return {(kReferenceWidth - size.x) / 2, (kReferenceHeight - size.y) / 2, size.x, size.y};
+    }
+    // Worked out from the display's shape, so that the side that fits is the reference's exactly.
+    Vec2 ShownSize() const
+    {
+        const double w = width_;
+        const double h = height_;
+        if (w * kReferenceHeight <= h * kReferenceWidth) return {kReferenceWidth, static_cast<float>(h * kReferenceWidth / w)};
+        return {static_cast<float>(w * kReferenceHeight / h), kReferenceHeight};
+    }
 
     Vec2 ToDesign(Vec2 displayPixel) const
     {
