@@ -309,7 +309,7 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surf
     offsetY_ = offsetY;
     target_ = target;
     // Without a surface of its own the canvas draws through the renderer's textures.
-    format_ = target ? target->format->format : SDL_PIXELFORMAT_ARGB8888;
+    format_ = target ? target->format->format : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
     sizedCache_.clear();
     sizedBytes_ = 0;
     textCache_.clear();
