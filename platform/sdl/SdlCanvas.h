@@ -44,8 +44,8 @@ public:
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
     void SetClip(const DrawRect* rect) override;
 
-    // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (the
-    // letterbox). Pictures are then scaled once, when first shown at a size, and copied as they
+    // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (where
+    // the design origin lies, see DisplayFit). Pictures are then scaled once, when first shown at a size, and copied as they
     // are afterwards, which in software is many times cheaper than scaling on every copy.
     // Pictures and labels are then kept as surfaces and copied straight onto `target`, the
     // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
