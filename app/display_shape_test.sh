@@ -33,4 +33,9 @@ done <<'SHAPES'
 2520x1080 -160.0,140.0
 SHAPES
 
+# A display that the flags allow but whose picture would take the machine's memory is refused.
+answer=$(printf 'screenshot %s\nquit\n' "$work/huge.png" |
+  "$bin" --headless --content "$content" --size 20000x10000 --prefs "$work/huge.sqlite3" 2>/dev/null | head -1)
+check "a 20000x10000 screenshot is an error answer, and no file" bash -c "grep -q '^error .*too large' <<<'$answer' && [ ! -e '$work/huge.png' ]"
+
 [ "$failures" -eq 0 ]

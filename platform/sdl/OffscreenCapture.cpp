@@ -12,12 +12,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace tt {
 
 namespace {
+
+// The largest frame a screenshot is drawn in (256 MB): a display of --size beyond it, which the
+// flags allow, would take the machine's memory for one picture.
+constexpr long long kMostPixels = 8192LL * 8192;
 
 // Writes all of `bytes` to `path`; a failed write (a full disk, a file size limit) is an error,
 // and a regular file left half written is removed rather than kept as a broken picture.
@@ -96,6 +101,11 @@ bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
     // The frame (8 MB at 1920 x 1080) is made when the first screenshot is asked for, as most
     // runs take none, and again when the display has changed size.
     const Display& display = engine.services().display;
+    if (static_cast<long long>(display.width) * display.height > kMostPixels) {
+        *error = "a " + std::to_string(display.width) + "x" + std::to_string(display.height) +
+                 " screenshot is too large: at most " + std::to_string(kMostPixels) + " pixels";
+        return false;
+    }
     if (display.width != target_->width || display.height != target_->height) target_->Make(display.width, display.height);
     if (!target_->canvas) {
         *error = std::string("no software renderer: ") + SDL_GetError();
