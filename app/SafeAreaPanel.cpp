@@ -19,8 +19,12 @@ const ClassInfo& SafeAreaPanel::Table()
 
 void SafeAreaPanel::OnCreate()
 {
-    authoredSize = gameObject().size;
-    authoredPosition = gameObject().localPosition;
+    const GameObject& panel = gameObject();
+    // Taken once, as the screen was laid out for the display: the parent may be resized later.
+    if (panel.parent() && panel.parent()->hasRect) {
+        margins = {panel.parent()->size.x - panel.size.x, panel.parent()->size.y - panel.size.y};
+    }
+    authoredPosition = panel.localPosition;
     RefreshPanel();
 }
 
@@ -45,7 +49,6 @@ void SafeAreaPanel::RefreshPanel()
     const GameObject* parent = panel.parent();
     if (!parent || !parent->hasRect || !panel.hasRect) return;
     const Vec2 full = parent->size;
-    const Vec2 margins{full.x - authoredSize.x, full.y - authoredSize.y};
     panel.size = {(anchorMaxX - anchorMinX) * full.x - margins.x, (anchorMaxY - anchorMinY) * full.y - margins.y};
     // Fractions count up from the bottom; design pixels count down from the top.
     const float centreX = (anchorMinX + anchorMaxX) / 2 - 0.5f;

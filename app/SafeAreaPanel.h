@@ -8,6 +8,8 @@
 
 namespace tt {
 
+// The panel is authored to fill its parent ("anchor": "stretch"), and the parent to be the whole
+// display (a root stretched the same way), so that its margins are the display's whatever its shape.
 class SafeAreaPanel : public BehaviourOf<SafeAreaPanel> {
 public:
     static const ClassInfo& Table();
@@ -24,8 +26,9 @@ public:
 private:
     void RefreshPanel();
 
-    // The panel's rectangle as the screen file made it, which every fitting starts from.
-    Vec2 authoredSize;
+    // The panel's margins inside its parent and its place as the screen made it, which every
+    // fitting starts from; its parent is the whole display, whatever the display's shape.
+    Vec2 margins;
     Vec3 authoredPosition;
     // The display the panel was last fitted to.
     Display fittedTo;

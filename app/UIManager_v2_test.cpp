@@ -30,8 +30,8 @@ protected:
             {"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]},
             {"name": "Music", "components": [{"type": "MusicManager", "fields": {"songs": "songs.json"}}]},
             {"name": "Probe", "components": [{"type": "Probe"}]},
-            {"name": "Safe", "position": [960, 540], "size": [1920, 1080], "children": [
-                {"name": "Panel", "size": [1920, 1080], "components": [{"type": "SafeAreaPanel"}]}]},
+            {"name": "Safe", "position": [960, 540], "size": [1920, 1080], "anchor": "stretch", "children": [
+                {"name": "Panel", "size": [1920, 1080], "anchor": "stretch", "components": [{"type": "SafeAreaPanel"}]}]},
             {"name": "Gate", "position": [200, 200], "size": [200, 200], "picture": "dot",
              "onPress": [{"target": "Gate", "action": "LongClickButton.PointerDown"}],
              "onRelease": [{"target": "Gate", "action": "LongClickButton.PointerUp"}],
@@ -193,7 +193,8 @@ TEST_F(ShellTest, TheSafeAreaPanelFitsANotchedDisplay)
     EXPECT_FLOAT_EQ(panel.anchorMaxX, 2280.0f / 2400);
     EXPECT_FLOAT_EQ(panel.anchorMinY, 0);
     EXPECT_FLOAT_EQ(panel.anchorMaxY, 1);
-    EXPECT_FLOAT_EQ(app->engine().Find("Panel")->size.x, 1920.0f * 2160 / 2400);
+    // The display is 2400 x 1080 pixels, shown at one pixel a design pixel: the panel is the safe 2160.
+    EXPECT_FLOAT_EQ(app->engine().Find("Panel")->size.x, 2160);
 }
 
 // A device turned over moves its notch to the other side; a page resized changes the whole display.
@@ -213,12 +214,15 @@ TEST_F(ShellTest, TheSafeAreaPanelFollowsTheDisplayAsItTurnsAndResizes)
         float centreX;  // its centre, relative to its parent's
         float centreY;
     };
+    // The parent is the whole display in design pixels: 2400 x 1080 for 2400 x 1080 pixels, and
+    // 2304 x 1080 for 1280 x 600 (the reference's height fits, the width shows more).
     const Case cases[] = {
-        {"as launched", {2400, 1080, {120, 0, 2160, 1080}}, 1920.0f * 2160 / 2400, 1080, 0, 0},
-        {"the notch on the left only", {2400, 1080, {120, 0, 2280, 1080}}, 1920.0f * 2280 / 2400, 1080, 48, 0},
-        {"turned over: the notch on the right", {2400, 1080, {0, 0, 2280, 1080}}, 1920.0f * 2280 / 2400, 1080, -48, 0},
-        {"a bar at the bottom", {1280, 600, {0, 60, 1280, 540}}, 1920, 1080.0f * 540 / 600, 0, -1080.0f * 30 / 600},
-        {"the whole display again", {1280, 600, {0, 0, 1280, 600}}, 1920, 1080, 0, 0},
+        {"as launched", {2400, 1080, {120, 0, 2160, 1080}}, 2160, 1080, 0, 0},
+        {"the notch on the left only", {2400, 1080, {120, 0, 2280, 1080}}, 2280, 1080, 60, 0},
+        {"turned over: the notch on the right", {2400, 1080, {0, 0, 2280, 1080}}, 2280, 1080, -60, 0},
+        {"a bar at the bottom", {1280, 600, {0, 60, 1280, 540}}, 2304, 1080.0f * 540 / 600, 0, -1080.0f * 30 / 600},
+        {"the whole display again", {1280, 600, {0, 0, 1280, 600}}, 2304, 1080, 0, 0},
+        {"a 4:3 tablet: more above and below", {1024, 768, {0, 0, 1024, 768}}, 1920, 1440, 0, 0},
     };
     for (const Case& c : cases) {
         app->engine().services().display = c.display;

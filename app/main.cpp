@@ -198,7 +198,12 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     std::unique_ptr<tt::SdlWindow> window;
     if (!options.headless) {
         std::string error;
-        window = tt::SdlWindow::Open({options.fullscreen, content.root() / "pictures", TT_FONT_FILE, &shelf}, mixer, log, &error);
+        tt::SdlWindow::Config config{options.fullscreen, content.root() / "pictures", TT_FONT_FILE, &shelf};
+#ifdef __EMSCRIPTEN__
+        // The page hands the app its display, in device pixels, and every change of it.
+        config.followDisplay = false;
+#endif
+        window = tt::SdlWindow::Open(config, mixer, log, &error);
         if (!window) {
             std::cerr << "tumbletally: " << error << "\n"
                       << "tumbletally: with no display, run it headless: tumbletally --headless (see --help)\n";
@@ -255,8 +260,13 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless);
     }
 #endif
+    // In a window of its own the display is the window, laid out for its shape from the first screen.
+    tt::Display display = options.display;
+#ifndef __EMSCRIPTEN__
+    if (window && window->CurrentDisplay().width > 0) display = window->CurrentDisplay();
+#endif
     tt::Engine engine(
-        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, options.display, *progress,
+        tt::Services{*prefs, clock, random, log, *links, linkBook, analytics, review, mixer, events, display, *progress,
                      *drawings},
         content);
     running = &engine;

@@ -2,6 +2,7 @@
 #include "platform/content/SceneReader.h"
 
 #include "platform/content/ContentLibrary.h"
+#include "platform/engine/Anchors.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/BehaviourRegistry.h"
@@ -20,7 +21,7 @@ namespace tt {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "active", "position", "scale",      "rotation",
-                                           "size",  "picture", "fill",    "text",       "textStyle", "trail", "button", "onPress", "onRelease", "clips", "polyline",
+                                           "size",  "anchor", "picture", "fill",    "text",       "textStyle", "trail", "button", "onPress", "onRelease", "clips", "polyline",
                                            "components", "children"};
 
 float Number(const nlohmann::json& j, LoadContext& context)
@@ -35,6 +36,28 @@ Vec3 Vector(const nlohmann::json& j, float z, LoadContext& context)
 {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) context.Fail("expected a list of 2 or 3 numbers");
     return {Number(j[0], context), Number(j[1], context), j.size() == 3 ? Number(j[2], context) : z};
+}
+
+// "anchor": a name (Anchors::Named), [x, y] for both anchors at one point, or
+// [minX, minY, maxX, maxY]; fractions of the parent's rectangle from 0 to 1, origin top-left.
+Anchors ReadAnchors(const nlohmann::json& j, LoadContext& context)
+{
+    if (j.is_string()) {
+        const auto named = Anchors::Named(j.get<std::string>());
+        if (!named) context.Fail("no anchors named \"" + j.get<std::string>() + "\" (expected one of " + Anchors::Names() + ")");
+        return *named;
+    }
+    if (!j.is_array() || (j.size() != 2 && j.size() != 4)) {
+        context.Fail("expected a name, [x, y] or [minX, minY, maxX, maxY] as fractions of the parent from 0 to 1");
+    }
+    float f[4] = {};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        f[i] = Number(j[i], context);
+        if (!(f[i] >= 0 && f[i] <= 1)) context.Fail("anchors are fractions of the parent from 0 to 1");
+    }
+    if (j.size() == 2) return {{f[0], f[1]}, {f[0], f[1]}, false};
+    if (f[2] < f[0] || f[3] < f[1]) context.Fail("the second corner lies left of or above the first");
+    return {{f[0], f[1]}, {f[2], f[3]}, false};
 }
 
 }  // namespace
@@ -123,6 +146,11 @@ std::unique_ptr<GameObject> SceneReader::MakeObject(const nlohmann::json& spec, 
         const Vec3 size = Vector(spec["size"], 0, *this);
         object->hasRect = true;
         object->size = {size.x, size.y};
+    }
+    if (spec.contains("anchor")) {
+        KeyScope scope(*this, "anchor");
+        if (!object->hasRect) Fail("anchors place a rectangle: the object needs a size");
+        object->fit.anchors = ReadAnchors(spec["anchor"], *this);
     }
     if (spec.contains("picture")) {
         KeyScope scope(*this, "picture");

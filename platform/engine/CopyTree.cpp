@@ -23,6 +23,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, CopyMap& map)
     copy->rotation = original.rotation;
     copy->hasRect = original.hasRect;
     copy->size = original.size;
+    copy->fit = original.fit;
     if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
     if (original.hasText()) copy->InitText(original.text());
     copy->textStyle = original.textStyle;

@@ -7,6 +7,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ContentError.h"
 #include "platform/engine/CopyTree.h"
+#include "platform/engine/DisplayFit.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/SceneSource.h"
@@ -28,6 +29,30 @@ void Walk(GameObject& object, const std::function<void(GameObject&)>& visit)
 {
     visit(object);
     for (const auto& child : object.children()) Walk(*child, visit);
+}
+
+// Lays out `object` and its children in a parent whose rectangle had the size `before` when this
+// pass began and has `now`: an object not laid out yet was authored in the size before. Centres
+// are relative to the parent's centre; `origin` is that centre where the object's own position
+// counts from elsewhere (a root's, from the display's top-left corner). An object without a
+// rectangle passes its parent's on to its children.
+void LayOutTree(GameObject& object, Vec2 before, Vec2 now, Vec2 origin)
+{
+    Vec2 childBefore = before;
+    Vec2 childNow = now;
+    if (object.hasRect) {
+        const PlacedRect rect{{object.localPosition.x - origin.x, object.localPosition.y - origin.y}, object.size};
+        if (!object.fit.started()) object.fit.Start(rect, before);
+        const PlacedRect placed = object.fit.Follow(rect, now);
+        if (!(placed == rect)) {
+            object.localPosition.x = placed.centre.x + origin.x;
+            object.localPosition.y = placed.centre.y + origin.y;
+            object.size = placed.size;
+        }
+        childBefore = rect.size;
+        childNow = placed.size;
+    }
+    for (const auto& child : object.children()) LayOutTree(*child, childBefore, childNow, {0, 0});
 }
 
 bool Contains(const GameObject& object, Vec2 point)
@@ -73,8 +98,20 @@ bool Engine::Start(const std::string& sceneName)
 
 void Engine::LoadScene(const std::string& sceneName) { requestedScene_ = sceneName; }
 
+void Engine::LayOut()
+{
+    const Display& display = services_.display;
+    const Vec2 shown = DisplayFit(static_cast<float>(display.width), static_cast<float>(display.height)).ShownSize();
+    // Roots are authored in the reference; the display shows it centred, with more around it.
+    const Vec2 reference{DisplayFit::kReferenceWidth, DisplayFit::kReferenceHeight};
+    const Vec2 centre{reference.x / 2, reference.y / 2};
+    for (GameObject* root : Roots()) LayOutTree(*root, reference, shown, centre);
+}
+
 void Engine::Frame(double dt, const PointerInput& input)
 {
+    // The display may have changed size since the last frame: the press lands on what is shown.
+    LayOut();
     time_ += dt;
     frameTime_ = dt;
     // What the drawings' worker finished is told at a frame's start, on the frame's own thread.
@@ -173,6 +210,8 @@ void Engine::EndFrame()
         SwitchScene(next);
         RemoveDestroyed();
     }
+    // What this frame's steps resized or made is drawn laid out.
+    LayOut();
 }
 
 bool Engine::SwitchScene(const std::string& sceneName)
@@ -201,6 +240,8 @@ bool Engine::SwitchScene(const std::string& sceneName)
     std::vector<GameObject*> made;
     for (const auto& root : roots) made.push_back(root.get());
     for (GameObject* root : made) Adopt(*root);
+    // Laid out for the display before any step reads a rectangle.
+    LayOut();
     services_.events.Emit("scene", {{"name", sceneName}});
 
     // Creation steps of the new objects, then their start steps, before the first frame.

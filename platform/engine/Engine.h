@@ -27,6 +27,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     Services& services() { return services_; }
+    const Services& services() const { return services_; }
 
     // Runs once, when the app's first screen has started.
     void SetFirstSceneStarted(std::function<void()> hook) { firstSceneStarted_ = std::move(hook); }
@@ -76,6 +77,10 @@ public:
     // Brings the line layout of every text label up to date with its text now, within the action
     // that asks, at the width and font size the label is drawn at.
     void UpdateTextLayouts();
+
+    // Every rectangle with anchors follows its parent's, and a root's the part of the design space
+    // that the display shows (see DisplayFit). Runs as a screen is made and around every frame.
+    void LayOut();
 
     // Every interface element under a design-pixel point, topmost first.
     std::vector<GameObject*> HitTest(Vec2 point) const;

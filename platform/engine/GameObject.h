@@ -4,6 +4,7 @@
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/RectFit.h"
 #include "platform/engine/TextLines.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
@@ -67,6 +68,8 @@ public:
     // Interface rectangle, where the object is an interface element.
     bool hasRect = false;
     Vec2 size;
+    // How the rectangle follows its parent's (the display's, for a root) when that changes size.
+    RectFit fit;
 
     // Picture component.
     bool hasPicture() const { return hasPicture_; }

@@ -7,7 +7,7 @@
 
 namespace tt {
 
-// Design pixels times `scale`, moved by the offsets (the letterbox).
+// Design pixels times `scale`, moved by the offsets (where the design origin lies, see DisplayFit).
 struct PixelPlacement {
     float scale = 1;
     float offsetX = 0;

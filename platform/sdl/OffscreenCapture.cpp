@@ -1,6 +1,8 @@
 // Screenshots drawn by the software renderer.
 #include "platform/sdl/OffscreenCapture.h"
 
+#include "platform/engine/DisplayFit.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/sdl/PngMemoryWriter.h"
 #include "platform/sdl/SdlCanvas.h"
@@ -10,14 +12,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace tt {
 
 namespace {
-constexpr int kDesignWidth = 1920;
-constexpr int kDesignHeight = 1080;
+
+// The largest frame a screenshot is drawn in (256 MB): a display of --size beyond it, which the
+// flags allow, would take the machine's memory for one picture.
+constexpr long long kMostPixels = 8192LL * 8192;
 
 // Writes all of `bytes` to `path`; a failed write (a full disk, a file size limit) is an error,
 // and a regular file left half written is removed rather than kept as a broken picture.
@@ -46,15 +51,35 @@ struct OffscreenCapture::Target {
     std::filesystem::path pictures;
     std::filesystem::path font;
     const PictureShelf* shelf = nullptr;
-    bool made = false;
+    // The display size the frame was made for; none made yet while zero.
+    int width = 0;
+    int height = 0;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlCanvas> canvas;
-    ~Target()
+    ~Target() { Free(); }
+    void Free()
     {
         canvas.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
+        renderer = nullptr;
+        surface = nullptr;
+    }
+    // A frame of the display's size, drawn as the window draws: in its own pixels, the design
+    // space scaled to it and centred, with more of it around the reference on a wider or taller display.
+    void Make(int w, int h)
+    {
+        Free();
+        width = w;
+        height = h;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) canvas = std::make_unique<SdlCanvas>(renderer, pictures, font);
+        if (!canvas) return;
+        canvas->SetShelf(shelf);
+        const DisplayFit fit(static_cast<float>(w), static_cast<float>(h));
+        canvas->DrawInPixels(fit.scale(), fit.offsetX(), fit.offsetY(), surface);
     }
 };
 
@@ -73,14 +98,15 @@ OffscreenCapture::~OffscreenCapture() = default;
 
 bool OffscreenCapture::Draw(const Engine& engine, std::string* error)
 {
-    if (!target_->made) {
-        // The frame (8 MB) is made when the first screenshot is asked for: most runs take none.
-        target_->made = true;
-        target_->surface = SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (target_->surface) target_->renderer = SDL_CreateSoftwareRenderer(target_->surface);
-        if (target_->renderer) target_->canvas = std::make_unique<SdlCanvas>(target_->renderer, target_->pictures, target_->font);
-        if (target_->canvas) target_->canvas->SetShelf(target_->shelf);
+    // The frame (8 MB at 1920 x 1080) is made when the first screenshot is asked for, as most
+    // runs take none, and again when the display has changed size.
+    const Display& display = engine.services().display;
+    if (static_cast<long long>(display.width) * display.height > kMostPixels) {
+        *error = "a " + std::to_string(display.width) + "x" + std::to_string(display.height) +
+                 " screenshot is too large: at most " + std::to_string(kMostPixels) + " pixels";
+        return false;
     }
+    if (display.width != target_->width || display.height != target_->height) target_->Make(display.width, display.height);
     if (!target_->canvas) {
         *error = std::string("no software renderer: ") + SDL_GetError();
         return false;

@@ -1,4 +1,4 @@
-// Screenshots without a window: the software renderer on a 1920 x 1080 surface, saved as PNG.
+// Screenshots without a window: the software renderer on a surface of the display's size, saved as PNG.
 #pragma once
 
 #include "platform/headless/FrameCapture.h"

@@ -145,6 +145,11 @@ struct SdlCanvas::CachedLine {
 
 struct SdlCanvas::InkLayer {
     SDL_Texture* texture = nullptr;
+    // The part of the design space the layer spans: all that the target shows.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
     // What was drawn into it, in order: each line's id and revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lines;
     // The part that holds ink, in design pixels; empty while nothing is drawn.
@@ -284,6 +289,18 @@ void SdlCanvas::SetClip(const DrawRect* rect)
     }
 }
 
+SDL_Rect SdlCanvas::ShownDesign() const
+{
+    const SDL_Rect reference{0, 0, static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight)};
+    int w = 0;
+    int h = 0;
+    if (!inPixels_ || scale_ <= 0 || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return reference;
+    const int left = static_cast<int>(std::floor(-offsetX_ / scale_));
+    const int top = static_cast<int>(std::floor(-offsetY_ / scale_));
+    return {left, top, static_cast<int>(std::ceil((static_cast<float>(w) - offsetX_) / scale_)) - left,
+            static_cast<int>(std::ceil((static_cast<float>(h) - offsetY_) / scale_)) - top};
+}
+
 void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target)
 {
     inPixels_ = true;
@@ -291,7 +308,8 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surf
     offsetX_ = offsetX;
     offsetY_ = offsetY;
     target_ = target;
-    format_ = target->format->format;
+    // Without a surface of its own the canvas draws through the renderer's textures.
+    format_ = target ? target->format->format : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
     sizedCache_.clear();
     sizedBytes_ = 0;
     textCache_.clear();
@@ -690,6 +708,11 @@ void SdlCanvas::DrawTriangles(const Triangles& triangles)
         inPixels = triangles.vertices;
         for (SDL_Vertex& v : inPixels) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
         vertices = &inPixels;
+    } else if (drawingInk_ && (ink_->left != 0 || ink_->top != 0)) {
+        // The layer starts where the shown design space does.
+        inPixels = triangles.vertices;
+        for (SDL_Vertex& v : inPixels) v.position = {v.position.x - static_cast<float>(ink_->left), v.position.y - static_cast<float>(ink_->top)};
+        vertices = &inPixels;
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices->data(), static_cast<int>(vertices->size()),
                        triangles.indices.data(), static_cast<int>(triangles.indices.size()));
@@ -752,10 +775,20 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
         if (!TrianglesOf(*lines[i]).opaque) layered = false;
     }
     if (layered && !ink_) ink_ = std::make_unique<InkLayer>();
+    const SDL_Rect shown = ShownDesign();
+    if (layered && ink_->texture &&
+        (ink_->left != shown.x || ink_->top != shown.y || ink_->width != shown.w || ink_->height != shown.h)) {
+        // The display changed shape: the layer spans the new one.
+        SDL_DestroyTexture(ink_->texture);
+        ink_->texture = nullptr;
+    }
     if (layered && !ink_->texture) {
-        ink_->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight));
+        ink_->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shown.w, shown.h);
         if (ink_->texture) SDL_SetTextureBlendMode(ink_->texture, SDL_BLENDMODE_BLEND);
+        ink_->left = shown.x;
+        ink_->top = shown.y;
+        ink_->width = shown.w;
+        ink_->height = shown.h;
         ink_->lines.clear();
         ink_->inked = {0, 0, 0, 0};
     }
@@ -804,12 +837,13 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
         if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
     }
     // Only the inked part is copied: the rest of the layer is clear.
-    const SDL_Rect whole{0, 0, static_cast<int>(Camera::kDesignWidth), static_cast<int>(Camera::kDesignHeight)};
+    const SDL_Rect whole{ink_->left, ink_->top, ink_->width, ink_->height};
     SDL_Rect copied{0, 0, 0, 0};
     if (SDL_IntersectRect(&ink_->inked, &whole, &copied)) {
         const SDL_FRect target = ToPixels({static_cast<float>(copied.x), static_cast<float>(copied.y),
                                            static_cast<float>(copied.w), static_cast<float>(copied.h)});
-        SDL_RenderCopyF(renderer_, ink_->texture, &copied, &target);
+        const SDL_Rect source{copied.x - ink_->left, copied.y - ink_->top, copied.w, copied.h};
+        SDL_RenderCopyF(renderer_, ink_->texture, &source, &target);
     }
     for (std::size_t i = ink_->lines.size(); i < lines.size(); ++i) DrawPolyline(*lines[i]);
 }

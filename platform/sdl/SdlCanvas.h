@@ -44,12 +44,13 @@ public:
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
     void SetClip(const DrawRect* rect) override;
 
-    // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (the
-    // letterbox). Pictures are then scaled once, when first shown at a size, and copied as they
+    // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (where
+    // the design origin lies, see DisplayFit). Pictures are then scaled once, when first shown at a size, and copied as they
     // are afterwards, which in software is many times cheaper than scaling on every copy.
     // Pictures and labels are then kept as surfaces and copied straight onto `target`, the
     // renderer's own surface: opaque ones in its pixel format, the others run-length coded, so
     // that their clear parts cost nothing and only their edges are blended.
+    // `target` may be null: the renderer's own textures are then drawn at the sizes they are shown.
     void DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surface* target);
     // Drawing in pixels: where the last clip lets drawing change the target, in its pixels. The
     // window sends the display exactly these.
@@ -81,6 +82,8 @@ private:
     // The picture at that size turned by whole degrees, about its centre, in a box that holds it.
     const Texture* TurnedPictureAt(const std::string& name, int width, int height, int degrees);
     SDL_FRect ToPixels(const DrawRect& rect) const;
+    // The part of the design space that the target shows, in whole design pixels.
+    SDL_Rect ShownDesign() const;
     // A design-pixel rectangle in the target's pixels, rounded outwards.
     SDL_Rect PixelsOf(const DrawRect& rect) const;
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale);

@@ -3,14 +3,6 @@
 
 namespace tt {
 
-namespace {
-
-constexpr float kDesignWidth = 1920;
-constexpr float kDesignHeight = 1080;
-
-bool InDesignSpace(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x < kDesignWidth && p.y < kDesignHeight; }
-
-}  // namespace
 
 bool SdlPointer::Release()
 {
@@ -29,7 +21,7 @@ bool SdlPointer::Handle(const SDL_Event& e)
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerIsPrimary_) return false;
         input_.position = mousePlace_(e.button.x, e.button.y);
         if (e.type == SDL_MOUSEBUTTONUP) return Release();
-        if (!InDesignSpace(input_.position)) return false;
+        if (!onDisplay_(input_.position)) return false;
         input_.down = true;
         input_.touchCount = 1;
         return true;
@@ -38,7 +30,7 @@ bool SdlPointer::Handle(const SDL_Event& e)
         input_.position = mousePlace_(e.motion.x, e.motion.y);
         // A held mouse that leaves the screen has ended its press: coming back with the button
         // still down draws nothing across the gap until a new press.
-        if (!InDesignSpace(input_.position)) return Release();
+        if (!onDisplay_(input_.position)) return Release();
         return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_LEAVE && !fingerIsPrimary_) return Release();

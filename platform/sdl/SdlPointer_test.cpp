@@ -106,5 +106,41 @@ TEST(SdlPointer, AHeldMouseThatLeavesTheScreenEndsItsPressAndComesBackWithoutOne
     }
 }
 
+// A window of another shape than the reference maps its pixels through the fit that draws it: a
+// press where a corner button is drawn, in the margin beyond the reference, reaches that button's
+// design point, and one outside the window is no press.
+TEST(SdlPointer, PressesMapThroughTheFitThatDrawsAtEveryShape)
+{
+    struct Case {
+        const char* shape;
+        float width, height;
+        // The home button's centre in design pixels: 140 from the shown top-left corner.
+        Vec2 home;
+    };
+    const Case cases[] = {
+        {"4:3", 1024, 768, {140, -40}},
+        {"16:10", 1440, 900, {140, 80}},
+        {"19.5:9", 2340, 1080, {-70, 140}},
+        {"21:9", 2520, 1080, {-160, 140}},
+    };
+    for (const Case& c : cases) {
+        const DisplayFit fit(c.width, c.height);
+        SdlPointer pointer([&](float x, float y) { return fit.ToDesign({x * c.width, y * c.height}); },
+                           [&](int x, int y) { return fit.ToDesign({static_cast<float>(x), static_cast<float>(y)}); },
+                           [&](Vec2 design) { return fit.Shows(design); });
+        const Vec2 drawn = fit.ToDisplay(c.home);
+        EXPECT_TRUE(pointer.Handle(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(drawn.x), static_cast<int>(drawn.y)))) << c.shape;
+        EXPECT_NEAR(pointer.input().position.x, c.home.x, 2) << c.shape << ": the press missed the home button";
+        EXPECT_NEAR(pointer.input().position.y, c.home.y, 2) << c.shape;
+        EXPECT_TRUE(pointer.Handle(Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(drawn.x), static_cast<int>(drawn.y))));
+        // A finger in the window's far corner is on the display, whatever the shape.
+        EXPECT_TRUE(pointer.Handle(Finger(SDL_FINGERDOWN, 1, 0.999f, 0.999f))) << c.shape;
+        const DisplayFit::Area shown = fit.Shown();
+        EXPECT_NEAR(pointer.input().position.x, shown.left + shown.width, 3) << c.shape;
+        EXPECT_TRUE(pointer.Handle(Finger(SDL_FINGERUP, 1, 0.999f, 0.999f)));
+        EXPECT_FALSE(pointer.Handle(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.width) + 5, 10))) << c.shape << ": a press beyond the window";
+    }
+}
+
 }  // namespace
 }  // namespace tt

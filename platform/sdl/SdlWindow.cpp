@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Mixer.h"
+#include "platform/engine/DisplayFit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Pointer.h"
 #include "platform/render/DrawList.h"
@@ -36,8 +37,6 @@ namespace tt {
 
 namespace {
 
-constexpr int kDesignWidth = 1920;
-constexpr int kDesignHeight = 1080;
 // The longest sleep while nothing moves: the app still runs its due actions on time.
 constexpr double kLongestIdleWait = 0.25;
 // Time that passed in one go (a sleep, a stall, a suspended laptop) is run as steps of at most
@@ -89,6 +88,9 @@ struct SdlWindow::Impl {
     const PictureShelf* shelf = nullptr;
     // Drawing into the window's own surface, in software; otherwise through an accelerated renderer.
     bool onSurface = false;
+    // The app's display is the window's, and follows it; set again on every change of size.
+    bool followDisplay = true;
+    bool displayStale = true;
     // The last frame drawn, and the one being made; the next frame is drawn whole when set.
     DrawList shown;
     DrawList next;
@@ -133,21 +135,34 @@ struct SdlWindow::Impl {
         }
         canvas = std::make_unique<SdlCanvas>(renderer, pictures, font);
         canvas->SetShelf(shelf);
+        ApplyFit();
+        drawWhole = true;
+        return true;
+    }
+
+    // The window's own pixels, the design space scaled to them with more of it shown around the
+    // reference where the window is wider or taller; pictures are scaled once to the size they are shown.
+    void ApplyFit()
+    {
+        const DisplayFit fit = Fit();
+        canvas->DrawInPixels(fit.scale(), fit.offsetX(), fit.offsetY(), onSurface ? SDL_GetWindowSurface(window) : nullptr);
         if (onSurface) {
-            // The window's own pixels, letterboxed; pictures are scaled once to the size they are shown.
-            const Letterbox fit = Fit();
-            canvas->DrawInPixels(fit.scale, fit.offsetX, fit.offsetY, SDL_GetWindowSurface(window));
-            shown.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
-            next.ComparePicturesInPixels({fit.scale, fit.offsetX, fit.offsetY});
+            shown.ComparePicturesInPixels({fit.scale(), fit.offsetX(), fit.offsetY()});
+            next.ComparePicturesInPixels({fit.scale(), fit.offsetX(), fit.offsetY()});
             const auto shapes = [c = canvas.get()](const std::string& name) { return c->ShapeOf(name); };
             shown.UseShapes(shapes);
             next.UseShapes(shapes);
-        } else {
-            // Design pixels everywhere, letterboxed to the window; pointer positions are mapped the same way.
-            SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
         }
         drawWhole = true;
-        return true;
+    }
+
+    // The display as the app sees it: the window's drawable, all of it safe.
+    Display CurrentDisplay() const
+    {
+        int w = 0;
+        int h = 0;
+        DrawableSize(&w, &h);
+        return {w, h, {0, 0, w, h}};
     }
 
     // Draws what changed since the last frame, and shows it.
@@ -168,7 +183,8 @@ struct SdlWindow::Impl {
         DrawScene(engine, next);
         // The new screen's pictures are decoded side by side before its first frame is drawn.
         if (newScreen && onSurface) canvas->Preload(next.PictureNames());
-        const DrawRect screen{0, 0, kDesignWidth, kDesignHeight};
+        const DisplayFit::Area area = Fit().Shown();
+        const DrawRect screen{area.left, area.top, area.width, area.height};
         std::vector<DrawRect> changed;
         if (!drawWhole) {
             changed = DrawList::Changes(shown, next, screen);
@@ -202,40 +218,45 @@ struct SdlWindow::Impl {
         std::swap(shown, next);
     }
 
-    // How the design space lies in the window: its scale and the letterbox's offsets.
-    struct Letterbox {
-        float scale;
-        float offsetX;
-        float offsetY;
-    };
-    Letterbox Fit() const
+    // The window's drawable size in pixels: on a high-density display more than its size in points.
+    void DrawableSize(int* w, int* h) const
+    {
+        *w = 0;
+        *h = 0;
+        if (onSurface) {
+            if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+                *w = surface->w;
+                *h = surface->h;
+            }
+        } else if (renderer) {
+            SDL_GetRendererOutputSize(renderer, w, h);
+        }
+        if (*w <= 0 || *h <= 0) SDL_GetWindowSize(window, w, h);
+    }
+
+    // How the design space lies on the window's pixels.
+    DisplayFit Fit() const
     {
         int w = 0;
         int h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        const float scale = std::min(static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
-        return {scale, (static_cast<float>(w) - kDesignWidth * scale) / 2, (static_cast<float>(h) - kDesignHeight * scale) / 2};
+        DrawableSize(&w, &h);
+        return DisplayFit(static_cast<float>(w), static_cast<float>(h));
     }
 
-    // A window point in design pixels, whichever way the window draws.
+    // A window point (in the window's own units, as events give them) in design pixels: through
+    // the drawable's pixels and the same fit that the drawing uses.
     Vec2 FromWindow(float x, float y) const
     {
-        if (onSurface) return MousePoint(static_cast<int>(x), static_cast<int>(y));
-        float lx = 0;
-        float ly = 0;
-        SDL_RenderWindowToLogical(renderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
-        return {lx, ly};
+        int w = 0;
+        int h = 0;
+        int pw = 0;
+        int ph = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        DrawableSize(&pw, &ph);
+        const float sx = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1;
+        const float sy = h > 0 ? static_cast<float>(ph) / static_cast<float>(h) : 1;
+        return Fit().ToDesign({x * sx, y * sy});
     }
-
-    // A renderer made for the window maps mouse events to design pixels itself; one drawing on
-    // the window's surface does not, so they are mapped here.
-    Vec2 MousePoint(int x, int y) const
-    {
-        if (!onSurface) return {static_cast<float>(x), static_cast<float>(y)};
-        const auto [scale, offsetX, offsetY] = Fit();
-        return {(static_cast<float>(x) - offsetX) / scale, (static_cast<float>(y) - offsetY) / scale};
-    }
-
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
@@ -259,6 +280,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     }
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
+    impl->followDisplay = config.followDisplay;
     impl->pictures = config.pictures;
     impl->font = config.font;
     impl->shelf = config.shelf;
@@ -274,7 +296,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl->window = SDL_CreateWindow("Tumbletally", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    // Full screen is the whole screen from the start: with no window manager (a kiosk) nothing
+    // else would make the window bigger than it was made.
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1280, 720};
+    if (config.fullscreen && SDL_GetDisplayBounds(0, &place) != 0) place = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1280, 720};
+    impl->window = SDL_CreateWindow("Tumbletally", place.x, place.y, place.w, place.h, flags | (config.fullscreen ? SDL_WINDOW_BORDERLESS : 0));
     if (!impl->window) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -290,7 +316,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
             SDL_GetWindowSize(w->window, &width, &height);
             return w->FromWindow(x * static_cast<float>(width), y * static_cast<float>(height));
         },
-        [w](int x, int y) { return w->MousePoint(x, y); });
+        [w](int x, int y) { return w->FromWindow(static_cast<float>(x), static_cast<float>(y)); },
+        [w](Vec2 design) { return w->Fit().Shows(design); });
 
     // Sound is a bonus: without a device the app runs silent rather than stopping. The device
     // stays paused until Run: the first screen adds its players before sound flows.
@@ -301,6 +328,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlWindow::~SdlWindow() = default;
+
+Display SdlWindow::CurrentDisplay() const { return impl_->CurrentDisplay(); }
 
 void SdlWindow::StartSound()
 {
@@ -376,14 +405,25 @@ bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceC
         if (e.type == SDL_WINDOWEVENT) {
             dirty_ = true;
             w.drawWhole = true;
-            // A new size brings a new surface to draw on.
-            std::string error;
-            if (w.onSurface && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !w.MakeRenderer(&error)) return false;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // A new size brings a new surface to draw on, and a new fit of the design space.
+                std::string error;
+                if (w.onSurface && !w.MakeRenderer(&error)) return false;
+                if (!w.onSurface) w.ApplyFit();
+                w.displayStale = true;
+            }
         }
         if (w.pointer->Handle(e)) {
             // A press must reach the app in its own frame, so a quick tap is never lost.
             break;
         }
+    }
+
+    if (w.followDisplay && w.displayStale) {
+        // The screen is laid out again for the new shape in the frame below.
+        w.displayStale = false;
+        const Display now = w.CurrentDisplay();
+        if (now.width > 0 && now.height > 0 && !(engine.services().display == now)) engine.services().display = now;
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();

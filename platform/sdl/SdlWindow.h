@@ -2,6 +2,8 @@
 // the mixer to the sound card. Nothing of SDL leaves this folder.
 #pragma once
 
+#include "platform/services/Display.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,9 @@ public:
         std::filesystem::path font;
         // Pictures made while the app runs, drawn by name like the content's own.
         const PictureShelf* shelf = nullptr;
+        // The app's display is the window's drawable and follows its every change of size; off
+        // where the host hands the app its display itself (the page).
+        bool followDisplay = true;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the
@@ -32,6 +37,9 @@ public:
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The window's drawable as a display, all of it safe.
+    Display CurrentDisplay() const;
 
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }

@@ -11,7 +11,8 @@ const os = require('os');
 const [url, outDir] = process.argv.slice(2);
 const kDesign = { w: 1920, h: 1080 };
 const kViewport = { width: 960, height: 540 };
-// The light sky colour drawn behind the screen, in the letterbox's bars.
+// The light sky colour behind everything, seen only where no picture reaches: nowhere, as the
+// screen's background covers the whole page whatever its shape.
 const kBackdrop = [227, 245, 255];
 const kTimeoutMs = 30000;
 
@@ -50,7 +51,8 @@ class Trace {
   }
 }
 
-// A finger on a design-space point, mapped through the canvas's letterbox.
+// A finger on a design-space point, mapped through the fit that draws the canvas: the design space
+// scaled to fit the reference and centred, with more of it shown around on a wider or taller page.
 async function tap(page, x, y) {
   const box = await page.locator('canvas').boundingBox();
   const scale = Math.min(box.width / kDesign.w, box.height / kDesign.h);
@@ -72,7 +74,7 @@ async function hold(page, x, y, ms) {
 }
 
 // After a resize to `size`: the display the app was handed, the canvas's own pixels, and the picture
-// letterboxed in them (the backdrop where the design's 16:9 leaves room, the screen itself between).
+// filling them: the screen drawn to every edge, in the margins beyond the reference as in its middle.
 async function checkLayout(page, trace, size, shot) {
   const area = size.area || [0, 0, size.width, size.height];
   const want = 'the display is now ' + size.width + 'x' + size.height + ', safe area ' + area.join(',');
@@ -86,15 +88,15 @@ async function checkLayout(page, trace, size, shot) {
     const bar = { x: (canvas.width - 1920 * scale) / 2, y: (canvas.height - 1080 * scale) / 2 };
     return {
       width: canvas.width, height: canvas.height,
-      bar: bar.x > bar.y ? at(bar.x / 2, canvas.height / 2) : at(canvas.width / 2, bar.y / 2),
-      inside: [at(canvas.width / 2, canvas.height / 2), at(bar.x + 4, bar.y + 4), at(canvas.width - bar.x - 4, canvas.height - bar.y - 4)],
+      inside: [at(canvas.width / 2, canvas.height / 2), at(bar.x + 4, bar.y + 4), at(canvas.width - bar.x - 4, canvas.height - bar.y - 4),
+        at(bar.x > bar.y ? bar.x / 2 : canvas.width / 2, bar.x > bar.y ? canvas.height / 2 : bar.y / 2), at(1, 1),
+        at(canvas.width - 2, canvas.height - 2)],
     };
   });
   if (drawn.width !== size.width || drawn.height !== size.height) {
     fail('the canvas draws ' + drawn.width + 'x' + drawn.height + ' pixels in a ' + size.width + 'x' + size.height + ' page');
   }
   const backdrop = (p) => p[0] === kBackdrop[0] && p[1] === kBackdrop[1] && p[2] === kBackdrop[2];
-  if (!backdrop(drawn.bar)) fail('the letterbox of the ' + size.width + 'x' + size.height + ' page is not the backdrop: ' + drawn.bar);
   if (drawn.inside.some(backdrop)) {
     fail('the ' + size.width + 'x' + size.height + ' page shows the backdrop where the screen should be drawn: ' + JSON.stringify(drawn.inside));
   }
@@ -223,7 +225,7 @@ async function main() {
     if (box.width !== 1280 || box.height !== 600) fail('the canvas is ' + box.width + 'x' + box.height + ', not the whole 1280x600 page');
     await page.screenshot({ path: path.join(outDir, 'web-wide.png') });
 
-    // Resized, the page draws at its new size, letterboxed, takes touches where the new picture shows
+    // Resized, the page draws at its new size to every edge, takes touches where the new picture shows
     // its buttons, and hands the app the new display.
     await checkLayout(page, trace, { width: 1280, height: 600 }, 'web-wide');
     mark = trace.events.length;
