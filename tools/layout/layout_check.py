@@ -18,6 +18,7 @@ import argparse
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -193,7 +194,42 @@ def background(image, box, colour):
     return (r / n, g / n, b / n)
 
 
-def check_shot(shot, dump, image, mapping, width, height, safe):
+def dominant(colours):
+    """The most frequent colour (in steps of 16 a channel), as the mean of its pixels."""
+    buckets = {}
+    for p in colours:
+        entry = buckets.setdefault((p[0] >> 4, p[1] >> 4, p[2] >> 4), [0, 0, 0, 0])
+        entry[0] += 1
+        entry[1] += p[0]
+        entry[2] += p[1]
+        entry[3] += p[2]
+    if not buckets:
+        return None
+    n, r, g, b = max(buckets.values())
+    return (r / n, g / n, b / n)
+
+
+def picture_contrast(image, shown, picture):
+    """A numeral drawn as a picture: the dominant colour drawn where the picture is opaque against
+    the dominant colour drawn around it, inside its rectangle, where the picture is clear."""
+    ink, around = [], []
+    x0, y0 = max(0, int(shown[0])), max(0, int(shown[1]))
+    x1, y1 = min(image.width, int(shown[0] + shown[2])), min(image.height, int(shown[1] + shown[3]))
+    for y in range(y0, y1):
+        py = min(picture.height - 1, int((y - shown[1]) * picture.height / shown[3]))
+        row, alpha = image.rows[y], picture.alpha[py]
+        for x in range(x0, x1):
+            a = alpha[min(picture.width - 1, int((x - shown[0]) * picture.width / shown[2]))]
+            p = (row[3 * x], row[3 * x + 1], row[3 * x + 2])
+            if a >= 250:
+                ink.append(p)
+            elif a == 0:
+                around.append(p)
+    a, b = dominant(ink), dominant(around)
+    return (a, b) if a and b else None
+
+
+def check_shot(shot, dump, image, mapping, width, height, safe, pictures=None):
     findings = []
 
     def find(kind, names, what):
@@ -252,6 +288,22 @@ def check_shot(shot, dump, image, mapping, width, height, safe):
                 shade = "#%02x%02x%02x" % tuple(int(round(v)) for v in back)
                 find("low contrast", [o["name"]],
                      f"'{text}' in {style['color']} on {shade}: {ratio:.2f}:1, below {MIN_CONTRAST}:1")
+
+    # Numbers drawn as pictures, read like text.
+    for o in objects:
+        name = o.get("picture") or ""
+        if pictures is None or not any(re.fullmatch(p, name) for p in shot.get("readPictures", [])):
+            continue
+        picture = pictures(name)
+        if picture is None or picture.alpha is None:
+            continue
+        measured = picture_contrast(image, mapping.rect(o["rect"]), picture)
+        if measured is None:
+            continue
+        ratio = contrast(*measured)
+        if ratio < MIN_CONTRAST:
+            ink, back = ("#%02x%02x%02x" % tuple(int(round(v)) for v in c) for c in measured)
+            find("low contrast", [o["name"]], f"the picture {name} shows {ink} on {back}: {ratio:.2f}:1, below {MIN_CONTRAST}:1")
 
     # Controls: on the display and in its safe area, apart from each other, big enough for a finger.
     controls = [o for o in objects if o.get("button") and o["name"] not in set(shot.get("notControls", []))]
@@ -331,6 +383,14 @@ def check(args, parser):
     failed = []
     pending = []
     allowed = 0
+    cache = {}
+
+    def pictures(name):
+        if name not in cache:
+            path = os.path.join(args.content, "pictures", name + ".png")
+            cache[name] = read_png(path) if os.path.exists(path) else None
+        return cache[name]
+
     for shape in shapes:
         width, height = SHAPES[shape]
         safe = config.get("safeAreas", {}).get(shape)
@@ -351,7 +411,8 @@ def check(args, parser):
                 continue
             mapping = Mapping(dump["objects"], width, height)
             image = read_png(png)
-            findings = check_shot(shot, dump, image, mapping, width, height, safe)
+            findings = check_shot(dict(shot, readPictures=config.get("readPictures", [])), dump, image, mapping,
+                                  width, height, safe, pictures)
             seen = set()
             for kind, names, what in findings:
                 seen.add((kind, names))
@@ -359,7 +420,8 @@ def check(args, parser):
                 if any(matches(r, shape, shot["name"], kind, names) for r in config.get("allow", [])):
                     allowed += 1
                 elif any(matches(r, shape, shot["name"], kind, names) for r in config.get("pending", [])):
-                    pending.append(line)
+                    owner = next(r for r in config["pending"] if matches(r, shape, shot["name"], kind, names))["owner"]
+                    pending.append(f"{line} [{owner}]")
                 elif any(e["kind"] == kind and e["object"] in names.split(", ") for e in shot.get("expect", [])):
                     print(f"flagged as planted: {line}")
                 else:

@@ -5,11 +5,13 @@ import zlib
 
 
 class Image:
-    def __init__(self, width, height, rows):
+    def __init__(self, width, height, rows, alpha=None):
         self.width = width
         self.height = height
         # One bytes object a row, three bytes (R, G, B) a pixel.
         self.rows = rows
+        # One bytes object a row, a byte a pixel, where the picture has an alpha channel.
+        self.alpha = alpha
 
     def pixel(self, x, y):
         row = self.rows[y]
@@ -48,6 +50,7 @@ def read_png(path):
     raw = zlib.decompress(bytes(idat))
     stride = width * channels
     rows = []
+    alpha = [] if channels == 4 else None
     previous = bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
@@ -74,7 +77,7 @@ def read_png(path):
         if channels == 3:
             rows.append(bytes(line))
         elif channels == 4:
-            # Screenshots are opaque; alpha is dropped.
+            alpha.append(bytes(line[3::4]))
             rgb = bytearray(width * 3)
             rgb[0::3] = line[0::4]
             rgb[1::3] = line[1::4]
@@ -82,4 +85,4 @@ def read_png(path):
             rows.append(bytes(rgb))
         else:
             rows.append(bytes(v for v in line for _ in range(3)))
-    return Image(width, height, rows)
+    return Image(width, height, rows, alpha)
