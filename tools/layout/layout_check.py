@@ -231,6 +231,9 @@ def picture_contrast(image, shown, picture):
 
 def check_shot(shot, dump, image, mapping, width, height, safe, pictures=None):
     findings = []
+    # The screenshot may be drawn at another size than the display's (the design frame): its
+    # pixels are found with a mapping of their own; millimetres and the safe area use the display's.
+    pixels = Mapping(dump["objects"], image.width, image.height)
 
     def find(kind, names, what):
         findings.append((kind, ", ".join(names), what))
@@ -264,7 +267,7 @@ def check_shot(shot, dump, image, mapping, width, height, safe, pictures=None):
             if before not in (" ", "\n"):
                 find("word broken", [o["name"]], f"'{text}' is broken inside a word at {start}")
         colour = hex_colour(style["color"])
-        shown = mapping.rect(rect)
+        shown = pixels.rect(rect)
         box, count = text_box(image, shown, colour)
         if box is None or count < 4:
             find("text not seen", [o["name"]], f"'{text}' in {style['color']} is not drawn in its rectangle")
@@ -272,13 +275,13 @@ def check_shot(shot, dump, image, mapping, width, height, safe, pictures=None):
         parent = by_path.get(o["path"].rsplit("/", 1)[0]) if "/" in o["path"] else None
         holder = o if o.get("picture") else parent if parent and parent.get("picture") and parent.get("rect") else None
         if holder is not None:
-            bound = mapping.rect(holder["rect"])
+            bound = pixels.rect(holder["rect"])
             # Sideways the letters are as drawn (the lines wrap at the label's width); up and down
             # they take the height of their lines, centred on the label, as the drawer centres them.
-            tall = needed * mapping.scale
+            tall = needed * pixels.scale
             middle = shown[1] + shown[3] / 2
             letters = [box[0], middle - tall / 2, box[2] - box[0] + 1, tall]
-            if not inside(letters, bound, SLACK * mapping.scale):
+            if not inside(letters, bound, SLACK * pixels.scale):
                 find("text leaves its picture", [o["name"], holder["name"]],
                      f"the letters of '{text}' reach {letters} outside {[round(v) for v in bound]}")
         back = background(image, box, colour)
@@ -297,7 +300,7 @@ def check_shot(shot, dump, image, mapping, width, height, safe, pictures=None):
         picture = pictures(name)
         if picture is None or picture.alpha is None:
             continue
-        measured = picture_contrast(image, mapping.rect(o["rect"]), picture)
+        measured = picture_contrast(image, pixels.rect(o["rect"]), picture)
         if measured is None:
             continue
         ratio = contrast(*measured)
