@@ -434,7 +434,7 @@ def check(args, parser):
                     failed.append(f"{label}: the planted {e['kind']} of {e['object']} was not flagged")
 
     for line in pending:
-        print(f"pending (work in progress elsewhere): {line}")
+        print(f"pending: {line}")
     for line in failed:
         print(f"FAIL {line}")
     print(f"layout check: {len(failed)} failing, {len(pending)} pending, {allowed} allowed; screenshots in {args.out}")
