@@ -66,6 +66,34 @@ nlohmann::ordered_json DumpObject(const GameObject& object)
         j["fill"] = object.fill();
     }
     if (object.hasText()) j["text"] = object.text();
+    // Where and how the object is drawn: its rectangle in design pixels with the scale and the
+    // animation of it and its parents applied, and how opaque it shows, as the drawer places it.
+    if (object.hasRect) {
+        Vec2 drawnScale{1, 1};
+        float opacity = 1;
+        for (const GameObject* o = &object; o; o = o->parent()) {
+            const Pose pose = o->pose();
+            drawnScale = {drawnScale.x * o->scale.x * pose.scale.x, drawnScale.y * o->scale.y * pose.scale.y};
+            opacity *= pose.opacity;
+        }
+        const float w = object.size.x * drawnScale.x;
+        const float h = object.size.y * drawnScale.y;
+        j["rect"] = {p.x - w / 2, p.y - h / 2, w, h};
+        j["opacity"] = opacity;
+    }
+    if (object.button() || !object.onPress.empty()) j["button"] = true;
+    if (object.hasText()) {
+        const TextStyle& style = object.textStyle;
+        j["textStyle"] = {{"size", style.size},
+                          {"color", Hex(style.color)},
+                          {"align", style.align == TextAlign::Left    ? "left"
+                                    : style.align == TextAlign::Right ? "right"
+                                                                      : "center"}};
+        // The lines as of the last forced layout: the driver lays every label out before it dumps.
+        const TextLines& laid = object.textLines();
+        j["lines"] = laid.lines;
+        j["lineStarts"] = laid.starts;
+    }
     if (const Polyline* line = object.polyline()) {
         nlohmann::ordered_json points = nlohmann::ordered_json::array();
         for (const Vec3& point : line->points()) points.push_back({point.x, point.y, point.z});

@@ -192,6 +192,8 @@ std::string HeadlessDriver::Run(const Command& command, bool* quit)
         Frame();
         return "ok";
     case Command::Kind::Dump:
+        // The labels' lines in the dump are the lines drawn now.
+        engine_.UpdateTextLayouts();
         if (command.name.empty()) return "ok " + Json(DumpScene(engine_));
         if (const GameObject* object = engine_.Find(command.name)) return "ok " + Json(DumpObject(*object));
         return "error no object named " + QuoteForMessage(command.name);
