@@ -18,6 +18,7 @@
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
 #include "typing/TypeMngr.h"
+#include "typing/TypedTextMarks.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
 
@@ -41,6 +42,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<TypeMngr>();
+    registry.Add<TypedTextMarks>();
     registry.Add<DrawManager>();
     registry.Add<FingerTracing>();
 }
