@@ -20,6 +20,7 @@
 #include "review/RateUsMngr.h"
 #include "review/StarRow.h"
 #include "typing/TypeMngr.h"
+#include "typing/TypedTextMarks.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
 
@@ -45,6 +46,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<RateUsMngr>();
     registry.Add<StarRow>();
     registry.Add<TypeMngr>();
+    registry.Add<TypedTextMarks>();
     registry.Add<DrawManager>();
     registry.Add<FingerTracing>();
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -98,9 +99,33 @@ TEST_F(ContentTest, EveryClipTheCodePlaysIsAuthored)
     for (const char* clip : {"LetterSelectAnimation 2", "FloatingBaloon1", "FloatingBaloon2", "FloatingBaloon3",
                              "RisingBaloon", "Baloon_WrongAnswer", "SwipingFinger", "FloatingBaloon4",
                              "QuestionMarkAnimation",
-                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird", "Finger_A"}) {
+                             "AlbhabetSongButtonAnimation", "RightBird", "LeftBird", "Finger_A", "CursorPulse"}) {
         EXPECT_TRUE(library->animations().Has(clip)) << "no clip named \"" << clip << "\"";
     }
+}
+
+// The typed numbers must read clearly on the typing board's face (text_board.svg, a gradient
+// from #fff9ec to #fff1d6): every visible character colour of the shown text at 4.5 : 1 or more.
+TEST_F(ContentTest, TheTypedNumbersStandOutFromTheTypingBoard)
+{
+    const auto luminance = [](const Color& c) {
+        const auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    TestApp app(BuiltContent(), registry);
+    ASSERT_TRUE(app.Start("Type")) << app.LogText();
+    const GameObject* shown = app.engine().Find("ShownText");
+    ASSERT_NE(shown, nullptr);
+    int visible = 0;
+    for (const GlyphColor& glyph : shown->textStyle.colors) {
+        if (glyph.color.a == 0) continue;
+        ++visible;
+        for (const char* face : {"#fff9ec", "#fff1d6"}) {
+            const float contrast = (luminance(*ParseHexColor(face)) + 0.05f) / (luminance(glyph.color) + 0.05f);
+            EXPECT_GE(contrast, 4.5f) << "the typed " << glyph.character << " is faint on the board's " << face;
+        }
+    }
+    EXPECT_EQ(visible, 10) << "each of the ten numerals in a colour of its own";
 }
 
 TEST_F(ContentTest, EveryLinkTheCodeOpensIsASettingTheOpenerAllows)

@@ -273,7 +273,8 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     const FinishDrawings finishDrawings{drawings};
     // Labels are laid out with the font they are drawn in, headless as in the window.
     tt::FontMeasure labelFont(TT_FONT_FILE);
-    tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); });
+    tt::MeasuredTextLayouter layouter([&labelFont](const std::string& text, int size) { return labelFont.Width(text, size); },
+                                      [&labelFont](int size) { return labelFont.LineHeight(size); });
     engine.SetTextLayouter(&layouter);
     engine.SetFirstSceneStarted([&] { tt::CountLaunch(*prefs); });
     if (!engine.Start(options.scene)) return kBadUsage;

@@ -56,7 +56,8 @@ struct Launch {
     LocalReviewService review{clock, events};
     // Labels are laid out with the drawing font, as in the program.
     FontMeasure font{kBenchFont};
-    MeasuredTextLayouter layouter{[this](const std::string& text, int size) { return font.Width(text, size); }};
+    MeasuredTextLayouter layouter{[this](const std::string& text, int size) { return font.Width(text, size); },
+                                  [this](int size) { return font.LineHeight(size); }};
     // Drawings go to a folder of their own, made and written by the album's worker.
     TempDir drawingsDir;
     PictureShelf shelf;

@@ -335,7 +335,7 @@ std::vector<ActionBinding> SceneReader::ReadBindings(const nlohmann::json& bindi
 void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)
 {
     KeyScope scope(*this, "textStyle");
-    if (!j.is_object()) Fail("expected an object with size, color and align");
+    if (!j.is_object()) Fail("expected an object with size, color, colors and align");
     for (const auto& [k, value] : j.items()) {
         KeyScope part(*this, "." + k);
         if (k == "size") {
@@ -345,6 +345,22 @@ void SceneReader::ReadTextStyle(const nlohmann::json& j, TextStyle& style)
             const auto color = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
             if (!color) Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\"");
             style.color = *color;
+        } else if (k == "lineSpacing") {
+            style.lineSpacing = Number(value, *this);
+            if (style.lineSpacing < 0.5f || style.lineSpacing > 4) Fail("a line spacing is from 0.5 to 4 font sizes");
+        } else if (k == "colors") {
+            // Characters in colours of their own: {"1": "#rrggbb", ...}, one character a key.
+            if (!value.is_object()) Fail("expected an object of characters and their colours");
+            style.colors.clear();
+            for (const auto& [character, c] : value.items()) {
+                KeyScope entry(*this, "." + character);
+                std::size_t units = 0;
+                for (unsigned char byte : character) units += (byte & 0xC0) != 0x80;
+                if (units != 1) Fail("expected one character");
+                const auto color = c.is_string() ? ParseHexColor(c.get<std::string>()) : std::nullopt;
+                if (!color) Fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\"");
+                style.colors.push_back({character, *color});
+            }
         } else if (k == "align") {
             const std::string align = value.is_string() ? value.get<std::string>() : "";
             if (align == "left") {

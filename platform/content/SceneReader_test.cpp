@@ -74,6 +74,24 @@ TEST_F(SceneReaderTest, AGoodFileLoadsWithEveryKindOfField)
     EXPECT_EQ(root.button()->onClick.size(), 2u);
 }
 
+TEST_F(SceneReaderTest, ALabelTakesColoursForCharactersAndALineSpacing)
+{
+    content.Scene("Test", R"({"objects": [{"name": "T", "size": [10, 10], "text": "1_",
+        "textStyle": {"color": "#102030", "lineSpacing": 1.2, "colors": {"1": "#ff0000", "\u00e9": "#00ff00", "_": "#00000000"}}}]})");
+    ClipCache clips;
+    ContentLibrary library(content.root(), registry, clips);
+    TestApp app(content.root(), registry);
+    auto roots = library.Build("Test", app.engine());
+    ASSERT_EQ(roots.size(), 1u);
+    const TextStyle& style = roots[0]->textStyle;
+    EXPECT_EQ(style.lineSpacing, 1.2f);
+    EXPECT_EQ(style.ColorOf("1"), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(style.ColorOf("\xC3\xA9"), (Color{0, 1, 0, 1})) << "a character of two bytes is one character";
+    EXPECT_EQ(style.ColorOf("_").a, 0) << "a clear colour keeps its clearness";
+    EXPECT_EQ(style.ColorOf("2"), *ParseHexColor("#102030")) << "any other character in the label's colour";
+    EXPECT_FALSE(style.plain());
+}
+
 TEST_F(SceneReaderTest, APolylineTakesItsPointsColoursWidthAndRoundness)
 {
     content.Scene("Test", R"({"objects": [{"name": "L", "polyline": {"points": [[1, 2], [3, 4, 5]], "width": 0.5,
@@ -156,6 +174,14 @@ TEST_F(SceneReaderTest, EachFaultNamesTheFileTheObjectAndTheKey)
          {"\"anchor\"", "left of or above"}},
         {"anchors without a rectangle", R"({"objects": [{"name": "A", "anchor": "stretch"}]})",
          {"object \"A\"", "\"anchor\"", "needs a size"}},
+        {"a character colour under a key of two characters", R"({"objects": [{"name": "T", "size": [10, 10], "text": "1", "textStyle": {"colors": {"12": "#ff0000"}}}]})",
+         {"object \"T\"", "textStyle.colors.12", "one character"}},
+        {"a character colour that is no colour", R"({"objects": [{"name": "T", "size": [10, 10], "text": "1", "textStyle": {"colors": {"1": "red"}}}]})",
+         {"textStyle.colors.1", "#rrggbb"}},
+        {"character colours as a list", R"({"objects": [{"name": "T", "size": [10, 10], "text": "1", "textStyle": {"colors": ["#ff0000"]}}]})",
+         {"textStyle.colors", "characters and their colours"}},
+        {"lines on top of each other", R"({"objects": [{"name": "T", "size": [10, 10], "text": "1", "textStyle": {"lineSpacing": 0}}]})",
+         {"textStyle.lineSpacing", "0.5 to 4"}},
         {"clip name leaving the folder", R"({"objects": [{"name": "S", "components": [{"type": "AudioManager", "fields": {"sounds": [{"name": "a", "clip": "../../etc/x", "volume": 1, "pitch": 1, "loop": false}]}}]}]})",
          {"sounds[0].clip", "not a clip name"}},
     };

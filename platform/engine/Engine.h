@@ -74,6 +74,7 @@ public:
 
     // What lays the labels out; without one, UpdateTextLayouts leaves every layout empty.
     void SetTextLayouter(TextLayouter* layouter) { textLayouter_ = layouter; }
+    TextLayouter* textLayouter() const { return textLayouter_; }
     // Brings the line layout of every text label up to date with its text now, within the action
     // that asks, at the width and font size the label is drawn at.
     void UpdateTextLayouts();

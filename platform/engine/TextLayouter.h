@@ -17,6 +17,10 @@ public:
     // text that agrees with this one on its first `unchanged` bytes; lines that cannot have
     // changed are kept rather than laid out again.
     virtual void LayOut(const std::string& text, int width, int size, std::size_t unchanged, TextLines& lines) = 0;
+    // The drawn width of a piece of text, and how far apart lines are drawn, in the label font at
+    // `size` pixels: where a laid-out character shows (see TextBlock).
+    virtual float Width(const std::string& utf8, int size) = 0;
+    virtual float LineHeight(int size) = 0;
 };
 
 }  // namespace tt

@@ -39,7 +39,8 @@ public:
     // The picture stretched over `rect`, turned by `degrees` about its centre; `fill` shows that
     // fraction of it from the left.
     virtual void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) = 0;
-    // The text laid out in lines that fit `rect`'s width, centred vertically in it.
+    // The text laid out in lines that fit `rect`'s width, centred vertically in it; each character
+    // in the colour its style gives it, and the style's grown run at its own size (see TextStyle).
     virtual void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                           float opacity) = 0;
     // A line through `points`, its colour passing from `start` to `end`.

@@ -157,8 +157,12 @@ void DrawList::DrawText(const std::string& text, const TextStyle& style, const D
 {
     std::size_t key = Mix(Mix(Mix(Mix(3, std::hash<std::string>{}(text)), HashOf(rect)), Bits(degrees)), Bits(opacity));
     key = Mix(Mix(Mix(key, Bits(style.size)), HashOf(style.color)), static_cast<std::size_t>(style.align));
-    // A label's lines may reach past its rectangle by a line's height above and below.
-    const DrawRect reach{rect.x, rect.y - style.size, rect.w, rect.h + 2 * style.size};
+    for (const GlyphColor& g : style.colors) key = Mix(Mix(key, std::hash<std::string>{}(g.character)), HashOf(g.color));
+    key = Mix(Mix(Mix(Mix(key, style.grown.from), style.grown.to), Bits(style.grown.scale)), Bits(style.lineSpacing));
+    // A label's lines may reach past its rectangle by a line's height above and below, and a grown
+    // run by as much as it grows.
+    const float grows = style.grown.empty() ? 0 : style.size * std::max(0.0f, style.grown.scale - 1);
+    const DrawRect reach{rect.x - grows, rect.y - style.size - grows, rect.w + 2 * grows, rect.h + 2 * (style.size + grows)};
     Command c = Make(Kind::Text, Grown(Turned(reach, degrees), kBleed), key);
     c.name = text;
     c.style = style;

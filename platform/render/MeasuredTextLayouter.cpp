@@ -14,6 +14,8 @@ float MeasuredTextLayouter::FixedAdvance(const std::string& utf8, int size)
     return static_cast<float>(characters) * 0.55f * static_cast<float>(size);
 }
 
+float MeasuredTextLayouter::FixedLineHeight(int size) { return 1.25f * static_cast<float>(size); }
+
 void MeasuredTextLayouter::LayOut(const std::string& text, int width, int size, std::size_t unchanged, TextLines& lines)
 {
     const std::function<float(const std::string&)> measure = [this, size](const std::string& piece) {

@@ -37,4 +37,10 @@ float FontMeasure::Width(const std::string& utf8, int size)
     return static_cast<float>(w);
 }
 
+float FontMeasure::LineHeight(int size)
+{
+    TTF_Font* font = Font(size);
+    return font ? static_cast<float>(TTF_FontLineSkip(font)) : 0.0f;
+}
+
 }  // namespace tt

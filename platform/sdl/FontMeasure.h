@@ -19,11 +19,12 @@ public:
 
     // The drawn width of `utf8` at `size` pixels; 0 when the font cannot be opened.
     float Width(const std::string& utf8, int size);
+    // How far apart the lines of a label are drawn at `size` pixels; 0 when the font cannot be opened.
+    float LineHeight(int size);
     // The font opened at `size` pixels, kept for the next call; null when it cannot be opened.
     TTF_Font* Font(int size);
 
 private:
-
     std::filesystem::path font_;
     std::map<int, TTF_Font*> fonts_;
 };

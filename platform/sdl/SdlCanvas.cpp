@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -54,6 +55,55 @@ std::uint32_t Packed(Color c)
     const SDL_Color s = ToSdl(c);
     return static_cast<std::uint32_t>(s.r) << 24 | static_cast<std::uint32_t>(s.g) << 16 |
            static_cast<std::uint32_t>(s.b) << 8 | s.a;
+}
+
+// What of a label's style, beyond its colour, size and alignment, changes the picture of its text:
+// its characters' own colours, and where its grown run is left out (not the run's scale: the run is
+// drawn apart).
+std::size_t LookOf(const TextStyle& style)
+{
+    std::size_t h = style.grown.empty() ? 0 : style.grown.from * 1000003u ^ style.grown.to;
+    for (const GlyphColor& g : style.colors) h = h * 31 + std::hash<std::string>{}(g.character) * 17 + Packed(g.color);
+    return h;
+}
+
+// Bytes of the UTF-8 character that starts at `text[at]`.
+std::size_t CharacterLength(const std::string& text, std::size_t at)
+{
+    std::size_t n = 1;
+    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// Lays `source` (straight alpha, 32 bits a pixel) over `target` (the same) at `x`, `y`, keeping
+// straight alpha: plain blending onto a clear picture would darken every soft edge.
+void LayOver(SDL_Surface* source, SDL_Surface* target, int x, int y)
+{
+    SDL_Surface* src = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!src) return;
+    for (int row = 0; row < src->h; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= target->h) continue;
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + static_cast<std::ptrdiff_t>(row) * src->pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + static_cast<std::ptrdiff_t>(ty) * target->pitch);
+        for (int col = 0; col < src->w; ++col) {
+            const int tx = x + col;
+            if (tx < 0 || tx >= target->w) continue;
+            const Uint32 s = in[col];
+            const float sa = static_cast<float>(s >> 24) / 255;
+            if (sa == 0) continue;
+            const Uint32 d = out[tx];
+            const float da = static_cast<float>(d >> 24) / 255;
+            const float a = sa + da * (1 - sa);
+            const auto mix = [&](int shift) {
+                const float sc = static_cast<float>((s >> shift) & 0xFF);
+                const float dc = static_cast<float>((d >> shift) & 0xFF);
+                return static_cast<Uint32>(std::lround((sc * sa + dc * da * (1 - sa)) / a)) << shift;
+            };
+            out[tx] = static_cast<Uint32>(std::lround(a * 255)) << 24 | mix(16) | mix(8) | mix(0);
+        }
+    }
+    SDL_FreeSurface(src);
 }
 
 bool IsOpaque(SDL_Surface* surface)
@@ -122,6 +172,8 @@ struct SdlCanvas::Texture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    // A label's grown run: where it was left out, in the label's pixels.
+    SDL_Rect grownBox{0, 0, 0, 0};
     ~Texture()
     {
         if (texture) SDL_DestroyTexture(texture);
@@ -612,7 +664,7 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
 {
     const int size = std::max(1, static_cast<int>(std::lround(style.size)));
     const int renderSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
-    TextKey key{text, renderSize, Packed(style.color), static_cast<int>(style.align), wrapWidth};
+    TextKey key{text, renderSize, Packed(style.color), static_cast<int>(style.align), wrapWidth, LookOf(style)};
     auto it = textCache_.find(key);
     if (it != textCache_.end()) return it->second.get();
     if (textCache_.size() >= kMaxCachedTexts) textCache_.clear();
@@ -630,11 +682,16 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
             TTF_SizeUTF8(font, piece.c_str(), &w, nullptr);
             return static_cast<float>(w);
         });
-        std::string joined;
-        for (const std::string& line : laid.lines) joined += (joined.empty() ? "" : "\n") + line;
-        if (joined.empty()) joined = " ";
-        // Laid out at the design size, so the lines are the same at any window size; drawn at the shown size.
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(drawn, joined.c_str(), ToSdl(style.color), 0);
+        SDL_Surface* surface = nullptr;
+        if (style.plain()) {
+            std::string joined;
+            for (const std::string& line : laid.lines) joined += (joined.empty() ? "" : "\n") + line;
+            if (joined.empty()) joined = " ";
+            // Laid out at the design size, so the lines are the same at any window size; drawn at the shown size.
+            surface = TTF_RenderUTF8_Blended_Wrapped(drawn, joined.c_str(), ToSdl(style.color), 0);
+        } else {
+            surface = ColouredLines(text, laid, style, drawn, renderSize, texture->grownBox);
+        }
         if (surface) {
             texture->width = surface->w;
             texture->height = surface->h;
@@ -651,6 +708,65 @@ const SdlCanvas::Texture* SdlCanvas::Text(const std::string& text, const TextSty
     return textCache_.emplace(std::move(key), std::move(texture)).first->second.get();
 }
 
+SDL_Surface* SdlCanvas::ColouredLines(const std::string& text, const TextLines& laid, const TextStyle& style, TTF_Font* font,
+                                       int size, SDL_Rect& grownBox)
+{
+    const auto width = [font](const std::string& piece) {
+        int w = 0;
+        if (!piece.empty()) TTF_SizeUTF8(font, piece.c_str(), &w, nullptr);
+        return w;
+    };
+    // The lines stacked a line height apart, each placed along by the alignment: as TextBlock says.
+    const int lineHeight = style.lineSpacing > 0 ? std::max(1, static_cast<int>(std::lround(style.lineSpacing * static_cast<float>(size))))
+                                                 : TTF_FontLineSkip(font);
+    // Each line's characters are centred on its share of the height, however close the lines are.
+    const int raise = (lineHeight - TTF_FontHeight(font)) / 2;
+    int widest = 1;
+    for (const std::string& line : laid.lines) widest = std::max(widest, width(line));
+    const int lines = std::max(1, laid.count());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest, lineHeight * lines, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, 0);
+    for (std::size_t k = 0; k < laid.lines.size(); ++k) {
+        const std::string& line = laid.lines[k];
+        const int lineWidth = width(line);
+        const int left = style.align == TextAlign::Left    ? 0
+                         : style.align == TextAlign::Right ? widest - lineWidth
+                                                           : (widest - lineWidth) / 2;
+        const int top = static_cast<int>(k) * lineHeight;
+        const int glyphTop = top + raise;
+        // Where the line's characters are in the text, when it is drawn as it stands there.
+        const std::size_t start = k < laid.byteStarts.size() ? laid.byteStarts[k] : std::string::npos;
+        const bool placed = start != std::string::npos && text.compare(start, line.size(), line) == 0;
+        const auto inGrown = [&](std::size_t at) { return placed && start + at >= style.grown.from && start + at < style.grown.to; };
+        // Runs of characters alike, each drawn in one go at its place along the line.
+        std::size_t run = 0;
+        while (run < line.size()) {
+            const std::size_t first = CharacterLength(line, run);
+            const Color color = style.ColorOf(std::string_view(line).substr(run, first));
+            const bool grown = inGrown(run);
+            std::size_t end = run + first;
+            while (end < line.size()) {
+                const std::size_t n = CharacterLength(line, end);
+                if (style.ColorOf(std::string_view(line).substr(end, n)) != color || inGrown(end) != grown) break;
+                end += n;
+            }
+            const int x = left + width(line.substr(0, run));
+            const std::string piece = line.substr(run, end - run);
+            if (grown) {
+                grownBox = {x, top, width(piece), lineHeight};
+            } else if (color.a > 0) {
+                if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, piece.c_str(), ToSdl(color))) {
+                    LayOver(drawn, surface, x, glyphTop);
+                    SDL_FreeSurface(drawn);
+                }
+            }
+            run = end;
+        }
+    }
+    return surface;
+}
+
 void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                          float opacity)
 {
@@ -659,24 +775,31 @@ void SdlCanvas::DrawText(const std::string& text, const TextStyle& style, const 
     FillIfPending();
     const Texture* label = Text(text, style, static_cast<int>(std::lround(rect.w)), inPixels_ ? scale_ : 1);
     const SDL_FRect box = ToPixels(rect);
-    if (target_ && degrees == 0 && label->surface) {
-        float x = box.x + (box.w - static_cast<float>(label->width)) / 2;
-        if (style.align == TextAlign::Left) x = box.x;
-        if (style.align == TextAlign::Right) x = box.x + box.w - static_cast<float>(label->width);
-        const SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(box.y + (box.h - static_cast<float>(label->height)) / 2)),
-                          label->width, label->height};
-        Blit(label->surface, {0, 0, label->width, label->height}, at, Channel(opacity), false);
-        return;
-    }
-    if (!TextureOf(*label)) return;
-    SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
     const float w = static_cast<float>(label->width);
     const float h = static_cast<float>(label->height);
     float x = box.x + (box.w - w) / 2;
     if (style.align == TextAlign::Left) x = box.x;
     if (style.align == TextAlign::Right) x = box.x + box.w - w;
-    const SDL_FRect target{std::round(x), std::round(box.y + (box.h - h) / 2), w, h};
-    Copy(label->texture, nullptr, target, degrees);
+    const float y = box.y + (box.h - h) / 2;
+    if (target_ && degrees == 0 && label->surface) {
+        const SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(y)), label->width, label->height};
+        Blit(label->surface, {0, 0, label->width, label->height}, at, Channel(opacity), false);
+    } else if (TextureOf(*label)) {
+        SDL_SetTextureAlphaMod(label->texture, Channel(opacity));
+        Copy(label->texture, nullptr, {std::round(x), std::round(y), w, h}, degrees);
+    }
+    // The grown run, apart from the label, at its own size about the centre of the place the label
+    // left for it.
+    if (style.grown.empty() || label->grownBox.w <= 0 || style.grown.to > text.size()) return;
+    const SDL_Rect& gap = label->grownBox;
+    const float perPixel = inPixels_ ? scale_ : 1;
+    const float centreX = rect.x + (std::round(x) + static_cast<float>(gap.x) + static_cast<float>(gap.w) / 2 - box.x) / perPixel;
+    const float centreY = rect.y + (std::round(y) + static_cast<float>(gap.y) + static_cast<float>(gap.h) / 2 - box.y) / perPixel;
+    TextStyle grown = style;
+    grown.grown = {};
+    grown.size = style.size * style.grown.scale;
+    grown.align = TextAlign::Center;
+    DrawText(text.substr(style.grown.from, style.grown.to - style.grown.from), grown, {centreX, centreY, 0, 0}, degrees, opacity);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/render/Canvas.h"
+#include "platform/engine/TextLines.h"
 #include "platform/render/PictureShape.h"
 #include "platform/sdl/FontMeasure.h"
 
@@ -72,7 +73,9 @@ public:
 private:
     struct Texture;
     struct Layer;
-    using TextKey = std::tuple<std::string, int, std::uint32_t, int, int>;
+    // The text, its drawn size, colour, alignment and wrapping width, and what else of its style
+    // changes what it draws (its own colours, and where a grown run leaves a gap).
+    using TextKey = std::tuple<std::string, int, std::uint32_t, int, int, std::size_t>;
 
     const Texture* Picture(const std::string& name);
     // The picture's pixels, from the shelf or from its file; the caller frees them.
@@ -87,6 +90,10 @@ private:
     // A design-pixel rectangle in the target's pixels, rounded outwards.
     SDL_Rect PixelsOf(const DrawRect& rect) const;
     const Texture* Text(const std::string& text, const TextStyle& style, int wrapWidth, float scale);
+    // The lines of `laid` in `font` at `size` pixels, each character in its own colour and the grown run left out, as one
+    // picture; where the grown run would have been goes in `grownBox`, in that picture's pixels.
+    SDL_Surface* ColouredLines(const std::string& text, const TextLines& laid, const TextStyle& style, TTF_Font* font, int size,
+                               SDL_Rect& grownBox);
     TTF_Font* Font(int size);
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& target, float degrees);
     // Copies a kept surface onto the target surface at `at`, within the clip.

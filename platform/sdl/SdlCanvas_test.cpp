@@ -7,7 +7,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -63,6 +66,93 @@ TEST(SdlCanvas, TheLayerOfOlderLinesDrawsWhatDrawingEachLineDraws)
             EXPECT_TRUE(layered.Pixels() == direct.Pixels()) << "after " << what << ", frame " << frame;
         }
     }
+}
+
+// Where a label drew pixels of one kind: their bounding box, and how many there are.
+struct Ink {
+    int left = 1 << 30;
+    int top = 1 << 30;
+    int right = -1;
+    int bottom = -1;
+    int count = 0;
+    void Add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+        ++count;
+    }
+    float centreX() const { return static_cast<float>(left + right) / 2; }
+    float centreY() const { return static_cast<float>(top + bottom) / 2; }
+    int height() const { return bottom - top + 1; }
+};
+
+struct LabelInk {
+    Ink red;
+    Ink blue;
+    // Pixels that are clearly drawn and neither red nor blue.
+    Ink other;
+};
+
+// "1_2" drawn with the 1 red, the 2 blue and the cursor clear, on white; `grown` as given.
+LabelInk DrawNumbers(const GrownRun& grown)
+{
+    const char* font = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1000, 500, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    LabelInk ink;
+    {
+        SdlCanvas canvas(renderer, "", font);
+        TextStyle style;
+        style.size = 100;
+        style.align = TextAlign::Left;
+        style.lineSpacing = 1.2f;
+        style.colors = {{"1", {1, 0, 0, 1}}, {"2", {0, 0, 1, 1}}, {"_", {0, 0, 0, 0}}};
+        style.grown = grown;
+        canvas.Clear({1, 1, 1, 1});
+        canvas.DrawText("1_2", style, {100, 100, 800, 300}, 0, 1);
+        SDL_RenderPresent(renderer);
+    }
+    const auto* pixels = static_cast<const Uint32*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixels[y * surface->pitch / 4 + x], surface->format, &r, &g, &b);
+            if (std::min({r, g, b}) >= 200) continue;
+            // Red or blue over white, at any coverage; grey or any mix is something else.
+            if (std::abs(g - b) <= 24 && r >= g + 40) {
+                ink.red.Add(x, y);
+            } else if (std::abs(r - g) <= 24 && b >= r + 40) {
+                ink.blue.Add(x, y);
+            } else {
+                ink.other.Add(x, y);
+            }
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return ink;
+}
+
+TEST(SdlCanvas, ALabelDrawsEachCharacterInItsOwnColourAndAGrownRunAboutItsPlace)
+{
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/andika/Andika-Regular.ttf")) GTEST_SKIP() << "no label font";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    const LabelInk plain = DrawNumbers({});
+    ASSERT_GT(plain.red.count, 100) << "the 1 should be drawn in red";
+    ASSERT_GT(plain.blue.count, 100) << "the 2 should be drawn in blue";
+    EXPECT_EQ(plain.other.count, 0) << "nothing but the red 1 and the blue 2: the clear cursor draws nothing";
+    EXPECT_LT(plain.red.right, plain.blue.left) << "the 1 comes before the 2";
+    EXPECT_GT(plain.blue.left - plain.red.right, 40) << "the clear cursor keeps its place between them";
+
+    const LabelInk grown = DrawNumbers({2, 3, 2.0f});
+    EXPECT_EQ(grown.red.count, plain.red.count) << "the characters outside the grown run stay as they were";
+    EXPECT_EQ(grown.other.count, 0);
+    const float ratio = static_cast<float>(grown.blue.height()) / static_cast<float>(plain.blue.height());
+    EXPECT_NEAR(ratio, 2.0f, 0.2f) << "the grown 2 should be twice as tall";
+    EXPECT_NEAR(grown.blue.centreX(), plain.blue.centreX(), 6) << "grown about the middle of its own place";
+    EXPECT_NEAR(grown.blue.centreY(), plain.blue.centreY(), 12);
 }
 
 }  // namespace
