@@ -39,18 +39,17 @@ void AddBand(Mesh& mesh, Vec2 centre, float inner, float outer, Color color, flo
 
 }  // namespace
 
-Mesh GlowDisc(Vec2 centre, float radius, Color color)
+Mesh GlowDisc(Vec2 centre, float solid, float radius, Color color)
 {
     Mesh mesh;
     if (radius <= 0) return mesh;
-    // Full at the middle, still strong halfway out, then fading: a glow, not a flat plate.
-    const float middle = radius * 0.55f;
+    const float middle = std::clamp(solid, 0.0f, radius);
     for (int side = 0; side < kSides; ++side) {
         mesh.push_back(Vertex(centre, color, 1));
-        mesh.push_back(Vertex(OnCircle(centre, middle, side), color, 0.8f));
-        mesh.push_back(Vertex(OnCircle(centre, middle, side + 1), color, 0.8f));
+        mesh.push_back(Vertex(OnCircle(centre, middle, side), color, 1));
+        mesh.push_back(Vertex(OnCircle(centre, middle, side + 1), color, 1));
     }
-    AddBand(mesh, centre, middle, radius, color, 0.8f, 0);
+    AddBand(mesh, centre, middle, radius, color, 1, 0);
     return mesh;
 }
 

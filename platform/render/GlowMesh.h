@@ -7,8 +7,8 @@
 
 namespace tt {
 
-// A disc of `color` at its centre, fading to clear at `radius` (design pixels).
-Mesh GlowDisc(Vec2 centre, float radius, Color color);
+// A disc of `color` out to `solid`, fading from there to clear at `radius` (design pixels).
+Mesh GlowDisc(Vec2 centre, float solid, float radius, Color color);
 
 // A ring of `color` at `radius`, `width` pixels across, fading to clear at both of its edges.
 Mesh SoftRing(Vec2 centre, float radius, float width, Color color);

@@ -25,19 +25,22 @@ constexpr std::size_t kLayerGroup = 8;
 
 // A pressed button sinks in a little and darkens.
 constexpr float kPressedShrink = 0.08f;
-constexpr float kPressedDarken = 0.18f;
+constexpr float kPressedDarken = 0.14f;
 // An object whose line is spoken grows by a third, rises and glows, so that a child can see
 // which number the voice is saying.
 constexpr float kSpokenGrowth = 0.32f;
 constexpr float kSpokenLift = 16;
-// The glow reaches this far past the object's own half-size, and is this warm yellow.
-constexpr float kGlowReach = 1.25f;
-const Color kGlowColor{1.0f, 0.86f, 0.28f, 0.9f};
-// A tap kept off the screen by a cover: a soft white ring that opens and fades.
+// The glow is full from the middle to just inside the object's edge and fades out this many
+// pixels past it, whatever the object's size: a halo round it, in this warm yellow.
+constexpr float kGlowSolid = 0.85f;
+constexpr float kGlowMargin = 44;
+const Color kGlowColor{1.0f, 0.8f, 0.2f, 0.85f};
+// A tap kept off the screen by a cover: a soft sky-blue ring that opens and fades, calm on the
+// screens' light colours.
 constexpr float kTapRingFrom = 26;
 constexpr float kTapRingTo = 74;
-constexpr float kTapRingWidth = 14;
-const Color kTapRingColor{1.0f, 1.0f, 1.0f, 0.75f};
+constexpr float kTapRingWidth = 16;
+const Color kTapRingColor{0.36f, 0.62f, 0.95f, 0.8f};
 
 // Where a parent has put its children: position, scale, turn and opacity, all inherited; and how
 // the passing looks of the objects above move and darken what they hold (a point p of the screen
@@ -113,10 +116,10 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
 
     // The glow lies behind the object being spoken.
     if (spoken > 0 && object.hasRect && here.opacity > 0) {
-        const float radius = std::max(object.size.x * here.scale.x, object.size.y * here.scale.y) / 2 * kGlowReach;
+        const float half = std::max(object.size.x * here.scale.x, object.size.y * here.scale.y) / 2;
         Color glow = kGlowColor;
         glow.a *= spoken * here.opacity;
-        canvas.DrawMesh(GlowDisc(here.position, radius, glow), false);
+        canvas.DrawMesh(GlowDisc(here.position, half * kGlowSolid, half + kGlowMargin * spoken, glow), false);
     }
 
     // A trail lies under its own object's picture: the ribbon comes out from behind what leaves it.
