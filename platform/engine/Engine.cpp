@@ -85,7 +85,6 @@ void Engine::Frame(double dt, const PointerInput& input)
     scheduler_.RunDue(time_);
     routines_.Resume();
     AdvanceAnimations(dt);
-    AdvanceLooks(dt);
     FollowTrails();
     EndFrame();
     services_.progress.AddPlayTime(dt, pointer_.isDown);
@@ -97,6 +96,7 @@ void Engine::DeliverPointer(const PointerInput& input)
     pointer_.wentDown = input.down && !pointer_.isDown;
     pointer_.wentUp = !input.down && pointer_.isDown;
     pointer_.isDown = input.down;
+    const bool moved = !(pointer_.position == input.position);
     pointer_.position = input.position;
     pointer_.touchCount = input.touchCount;
     if (pointer_.wentDown) {
@@ -125,13 +125,14 @@ void Engine::DeliverPointer(const PointerInput& input)
             pressed->button()->Click();
         }
     }
-    FollowPress();
+    FollowPress(moved);
 }
 
-void Engine::FollowPress()
+void Engine::FollowPress(bool moved)
 {
     GameObject* pressed = pressed_;
-    if (!pressed || !pointer_.isDown) return;
+    // A finger held still stays where it was: over the button or off it.
+    if (!pressed || !pointer_.isDown || (!moved && !pointer_.wentDown)) return;
     // Pressed in: shown in the very frame the finger lands. A finger that slides off lets the
     // button back out, and in again when it comes back, as the release would decide.
     const bool over = pressed->button()->interactable && ButtonAt(pointer_.position) == pressed;
@@ -241,21 +242,13 @@ void Engine::Adopt(GameObject& object)
 
 void Engine::AdvanceAnimations(double dt)
 {
-    for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
-            if (object.animator()) object.animator()->Advance(dt);
-        });
-    }
-}
-
-void Engine::AdvanceLooks(double dt)
-{
     // A pressed look lets go quickly; a spoken mark grows in and settles back gently.
     constexpr double kPressRelease = 0.08;
     constexpr double kSpokenRise = 0.15;
     constexpr double kSpokenFall = 0.25;
     for (GameObject* root : Roots()) {
         Walk(*root, [&](GameObject& object) {
+            if (object.animator()) object.animator()->Advance(dt);
             object.pressedLook.Advance(dt, 0, kPressRelease);
             object.spokenLook.Advance(dt, kSpokenRise, kSpokenFall);
         });

@@ -89,12 +89,12 @@ public:
 
 private:
     void DeliverPointer(const PointerInput& input);
-    // Keeps the pressed look on the pressed button while the pointer is over it.
-    void FollowPress();
-    // Eases every object's passing looks, and lets go of the rings that have faded.
-    void AdvanceLooks(double dt);
+    // Keeps the pressed look on the pressed button while the pointer is over it; `moved`: the
+    // pointer is somewhere else than in the last frame.
+    void FollowPress(bool moved);
     void RunStartSteps();
     void RunFrameSteps();
+    // Moves the clips on, eases every object's passing looks, and lets go of faded tap rings.
     void AdvanceAnimations(double dt);
     // Every shown trail takes where its object is now, once animations have moved it.
     void FollowTrails();

@@ -25,7 +25,7 @@ constexpr std::size_t kLayerGroup = 8;
 
 // A pressed button sinks in a little and darkens.
 constexpr float kPressedShrink = 0.08f;
-constexpr float kPressedDarken = 0.14f;
+constexpr float kPressedDarken = 0.1f;
 // An object whose line is spoken grows by a third, rises and glows, so that a child can see
 // which number the voice is saying.
 constexpr float kSpokenGrowth = 0.32f;

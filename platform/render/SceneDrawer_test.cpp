@@ -89,7 +89,7 @@ TEST_F(SceneDrawerTest, ALookScalesAnObjectAndWhatItHoldsAboutItsCentre)
     };
     const std::vector<Case> cases = {
         {"none", 1, 0, 1, false},
-        {"pressed", 0.92f, 0, 0.86f, false},
+        {"pressed", 0.92f, 0, 0.9f, false},
         {"spoken", 1.32f, 16, 1, true},
     };
     for (const Case& c : cases) {
