@@ -59,6 +59,18 @@ bool AudioManager::Speaking()
     return sounds && sounds->VoiceSounding();
 }
 
+void AudioManager::SayShowing(const std::string& name, GameObject* speaker)
+{
+    AudioManager* sounds = Instance();
+    if (!sounds) return;
+    Sound* sound = FindByName(sounds->sounds, name);
+    if (!sound) {
+        sounds->Play(name);
+        return;
+    }
+    sounds->PlayAtShowing(static_cast<int>(sound - sounds->sounds.data()), speaker);
+}
+
 bool AudioManager::SayWhenQuiet(std::string& line)
 {
     AudioManager* sounds = Instance();
@@ -79,6 +91,11 @@ void AudioManager::OnCreate()
     heardUntil.assign(sounds.size(), kNeverStarted);
 }
 
+void AudioManager::OnFrame()
+{
+    speakers_.Follow([this](std::size_t position) { return SoundingAt(position); });
+}
+
 void AudioManager::Play(const std::string& name)
 {
     Sound* sound = FindByName(sounds, name);
@@ -92,6 +109,14 @@ void AudioManager::Play(const std::string& name)
 void AudioManager::PlayAt(int position)
 {
     if (At(position)) Start(static_cast<std::size_t>(position));
+}
+
+void AudioManager::PlayAtShowing(int position, GameObject* speaker)
+{
+    if (!At(position)) return;
+    Start(static_cast<std::size_t>(position));
+    // An entry without a player never sounds, so nothing is shown saying it.
+    if (speaker && sounds[static_cast<std::size_t>(position)].source) speakers_.Mark(*speaker, static_cast<std::size_t>(position));
 }
 
 void AudioManager::Stop(const std::string& name)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Sound.h"
+#include "app/SpokenMarks.h"
 #include "platform/engine/Behaviour.h"
 
 #include <string>
@@ -18,6 +19,9 @@ public:
     static void Say(const std::string& name);
     // Whether a spoken line is sounding on the live registry; false when there is none.
     static bool Speaking();
+    // Plays a sound by name on the live registry and shows `speaker` (when there is one) as
+    // saying it, from the line's start until it ends.
+    static void SayShowing(const std::string& name, GameObject* speaker);
     // Says `line` on the live registry once no spoken line sounds there, and empties it; true
     // when it was said. An empty line, or none while another line sounds, waits: false.
     static bool SayWhenQuiet(std::string& line);
@@ -30,12 +34,16 @@ public:
     std::vector<float> heardUntil;
 
     void OnCreate() override;
+    // Lowers the marks of the speakers whose lines have ended.
+    void OnFrame() override;
 
     // Plays the first entry of that name from its start; an unknown name plays nothing.
     void Play(const std::string& name);
     // Starts the entry at a zero-based position on its own player, taken by position and not
     // by name; a position outside the list plays nothing.
     void PlayAt(int position);
+    // PlayAt, and shows `speaker` (when there is one) as saying the entry while it sounds.
+    void PlayAtShowing(int position, GameObject* speaker);
     // Stops the first entry of that name; an unknown name stops nothing.
     void Stop(const std::string& name);
     // The entry at a zero-based position, or null; callers may drive its player directly.
@@ -52,6 +60,8 @@ public:
 private:
     void Start(std::size_t position);
     bool SoundingAt(std::size_t position) const;
+
+    SpokenMarks speakers_;
 };
 
 }  // namespace tt

@@ -89,6 +89,9 @@ void UIManager_v2::OnCreate() { initiationComplete = false; }
 void UIManager_v2::OnStart()
 {
     sceneName = engine().sceneName();
+    // A tap on the cover does not reach the screen, but a soft ring where it landed shows the
+    // child that it was felt.
+    if (initiationCover) initiationCover->ringsTaps = true;
     if (const Intro* intro = IntroFor(sceneName)) {
         AudioManager::Say(intro->sound);
         Invoke("CompleteInitiation", intro->coverTime);

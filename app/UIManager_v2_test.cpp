@@ -1,4 +1,5 @@
 // The activity shell, the long-click button and the safe-area panel.
+#include "app/AllBehaviours.h"
 #include "app/AppBehaviours.h"
 #include "app/LongClickButton.h"
 #include "app/PrefKeys.h"
@@ -11,6 +12,9 @@
 #include "platform/services/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace tt {
 namespace {
@@ -232,6 +236,61 @@ TEST_F(ShellTest, TheSafeAreaPanelFollowsTheDisplayAsItTurnsAndResizes)
         EXPECT_FLOAT_EQ(panel.size.y, c.height) << c.what;
         EXPECT_NEAR(panel.localPosition.x, c.centreX, 1e-3) << c.what;
         EXPECT_NEAR(panel.localPosition.y, c.centreY, 1e-3) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// Walks every object of the running screen that is shown.
+void EachShown(const Engine& engine, const std::function<void(GameObject&)>& visit)
+{
+    const std::function<void(GameObject&)> walk = [&](GameObject& object) {
+        if (!object.activeSelf()) return;
+        visit(object);
+        for (const auto& child : object.children()) walk(*child);
+    };
+    for (GameObject* root : engine.Roots()) walk(*root);
+}
+
+// On the screens of the app, while the intro's cover is up, home and music still answer and every
+// other control is kept behind the cover, whose taps leave a ring; the intro itself is untouched.
+TEST(ShellScreensTest, DuringTheIntroOnlyHomeAndMusicReachAboveTheCover)
+{
+    BehaviourRegistry registry;
+    RegisterAllBehaviours(registry);
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    TempDir prefs;
+    for (const char* screen : {"Counting", "CountingWithFingers", "Numbers", "Type", "Sequence", "Quiz1", "Quiz2", "Game1"}) {
+        TestApp app(dir ? dir : "content", registry, 1, prefs.Path() / (std::string(screen) + ".sqlite3"));
+        ASSERT_TRUE(app.Start(screen)) << app.LogText();
+        app.RunFor(0.5);
+        Engine& engine = app.engine();
+        ASSERT_NE(engine.Find("InitiationCover"), nullptr) << screen;
+        ASSERT_TRUE(engine.Find("InitiationCover")->activeSelf()) << screen << ": the intro's cover is up";
+        int reached = 0;
+        EachShown(engine, [&](GameObject& object) {
+            if (!object.button() || !object.hasRect) return;
+            const Vec3 at = object.WorldPosition();
+            const std::string name = object.name();
+            const bool aboveCover = name == "HomeButton" || name == "MusicButton";
+            EXPECT_EQ(engine.ButtonAt({at.x, at.y}) == &object, aboveCover) << screen << ": " << name;
+            reached += aboveCover;
+        });
+        EXPECT_EQ(reached, 2) << screen << ": home and music are there";
+
+        EXPECT_EQ(app.Do("tap 960,1000"), "ok");
+        EXPECT_EQ(engine.tapRings().size(), 1u) << screen << ": a tap on the cover is answered with a ring";
+        EXPECT_EQ(app.Do("tap MusicButton"), "ok");
+        EXPECT_EQ(app.events().Named("song").back()["op"], "pause") << screen << ": music switches off during the intro";
+        EXPECT_EQ(app.Do("tap HomeButton"), "ok");
+        EXPECT_EQ(engine.sceneName(), "MainMenu") << screen << ": and home leaves it";
+        const auto sounds = app.events().Named("sound");
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.front()["name"], std::string(screen) + "Intro") << "the intro plays as ever";
     }
 }
 

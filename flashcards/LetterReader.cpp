@@ -85,11 +85,13 @@ void LetterReader::ReadAlphabet()
 void LetterReader::ReadNext()
 {
     const auto item = static_cast<std::size_t>(counter - 1);
-    if (counter >= 1 && item < numbers.size() && numbers[item]) numbers[item]->PlayClip("LetterSelectAnimation 2");
-    // Taken by position: positions 1 to 20 of the sound list speak the items 1 to 20.
+    GameObject* number = counter >= 1 && item < numbers.size() ? numbers[item].get() : nullptr;
+    if (number) number->PlayClip("LetterSelectAnimation 2");
+    // Taken by position: positions 1 to 20 of the sound list speak the items 1 to 20. The number
+    // stands out on the board for as long as its word sounds.
     AudioManager* sounds = AudioManager::Instance();
     if (sounds && sounds->At(counter)) {
-        sounds->PlayAt(counter);
+        sounds->PlayAtShowing(counter, number);
         engine().services().progress.Heard(counter);
     }
     ++counter;

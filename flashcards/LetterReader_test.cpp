@@ -161,6 +161,44 @@ TEST_F(ReaderTest, AReadThroughSpeaksAndAnimatesOneToTwentyEveryTwoSecondsThenSh
     EXPECT_EQ(ReadThrough(pressed).size(), 20u) << "no step after the twentieth";
 }
 
+TEST_F(ReaderTest, TheNumberBeingReadStandsOutFromItsWordsStartToItsEnd)
+{
+    Open("Numbers");
+    const auto marked = [&] {
+        std::vector<std::string> names;
+        for (int n = 0; n <= 20; ++n) {
+            const std::string name = "Item" + std::to_string(n);
+            if (app->engine().Find(name)->spokenLook.wanted()) names.push_back(name);
+        }
+        return names;
+    };
+    Tap("ReadButton");
+    // Each word lasts 0.3 s; item 1 is read 0.1 s after the press, item 2 at 2.1 s.
+    struct Case {
+        double after;
+        std::vector<std::string> marked;
+    };
+    const std::vector<Case> cases = {
+        {0.08, {}},
+        {0.12, {"Item1"}},
+        {0.38, {"Item1"}},
+        {0.43, {}},
+        {2.08, {}},
+        {2.12, {"Item2"}},
+    };
+    double at = 0;
+    for (const Case& c : cases) {
+        Run(c.after - at);
+        at = c.after;
+        EXPECT_EQ(marked(), c.marked) << c.after << " s after the press";
+    }
+    Run(0.5);
+    EXPECT_FLOAT_EQ(app->engine().Find("Item1")->spokenLook.amount(), 0) << "back to normal after its word";
+    const std::vector<double> times = ReadThrough(0);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[1] - times[0], 2, 1e-6) << "the marks leave the read-through's beat as it was";
+}
+
 TEST_F(ReaderTest, AWholeReadThroughIsPraisedOnceTwentyHasBeenHeardOut)
 {
     Open("Numbers");

@@ -102,7 +102,8 @@ void LetterSelect1::ChangeLetter(const std::string& inputLetter)
 
 void LetterSelect1::ReadLetter()
 {
-    AudioManager::Say(selectedLetter);
+    // The card's number stands out for as long as it is being said.
+    AudioManager::SayShowing(selectedLetter, engine().Find("LetterImage"));
     engine().services().progress.Heard(letterOrder + 1);
 }
 

@@ -111,15 +111,18 @@ void LetterSelect2::ChangeLetter(const std::string& inputLetter)
 
 void LetterSelect2::ReadLetter()
 {
-    AudioManager::Say(selectedLetter);
+    // The card's number stands out for as long as it is being said.
+    GameObject* image = engine().Find("LetterImage");
+    AudioManager::SayShowing(selectedLetter, image);
     engine().services().progress.Heard(letterOrder + 1);
-    if (GameObject* image = engine().Find("LetterImage")) image->PlayClip(kSelectClip);
+    if (image) image->PlayClip(kSelectClip);
 }
 
 void LetterSelect2::ReadDescription()
 {
-    AudioManager::Say(selectedDescription);
-    if (GameObject* image = engine().Find("DescriberImage1")) image->PlayClip(kSelectClip);
+    GameObject* image = engine().Find("DescriberImage1");
+    AudioManager::SayShowing(selectedDescription, image);
+    if (image) image->PlayClip(kSelectClip);
 }
 
 void LetterSelect2::AutoPlay()

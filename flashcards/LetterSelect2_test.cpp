@@ -307,3 +307,52 @@ TEST(PictureCardsScreenTest, TwentyCardButtonsBigEnoughAndApartAndThePicturesSid
 
 }  // namespace
 }  // namespace tt
+
+namespace tt {
+namespace {
+
+// Touching the big card on the card screens says what it shows, as the screen's own speak
+// control does: no input block, no change of card; and what is said stands out while it sounds.
+TEST(BigCardScreensTest, TouchingTheBigCardSpeaksItAndMarksItWhileItSounds)
+{
+    BehaviourRegistry registry;
+    RegisterAllBehaviours(registry);
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    struct Case {
+        const char* screen;
+        const char* touched;
+        const char* heard;
+        const char* marked;
+    };
+    const std::vector<Case> cases = {
+        {"Counting", "CardFrame", "1", "LetterImage"},
+        {"Counting", "LetterImage", "1", "LetterImage"},
+        {"CountingWithFingers", "LetterImage", "1", "LetterImage"},
+        {"CountingWithFingers", "500,200", "1", "LetterImage"},
+        {"CountingWithFingers", "DescriberImage1", "describer1", "DescriberImage1"},
+    };
+    for (const Case& c : cases) {
+        TestApp app(dir ? dir : "content", registry);
+        ASSERT_TRUE(app.Start(c.screen)) << app.LogText();
+        // Past the intro and the first card's own words.
+        app.RunFor(9);
+        const std::size_t before = app.events().events.size();
+        EXPECT_EQ(app.Do(std::string("tap ") + c.touched), "ok");
+        std::vector<std::string> heard;
+        bool blocked = false;
+        for (std::size_t k = before; k < app.events().events.size(); ++k) {
+            const auto& e = app.events().events[k];
+            if (e.name == "sound") heard.push_back(e.fields["name"]);
+            if (e.name == "active" && e.fields["object"] == "InitiationCover") blocked = true;
+        }
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard}) << c.screen << ", " << c.touched;
+        EXPECT_FALSE(blocked) << c.screen << ", " << c.touched << ": no input block";
+        GameObject& marked = *app.engine().Find(c.marked);
+        EXPECT_TRUE(marked.spokenLook.wanted()) << c.screen << ", " << c.touched << ": " << c.marked << " stands out";
+        app.RunFor(4);
+        EXPECT_FALSE(marked.spokenLook.wanted()) << c.screen << ", " << c.touched << ": and is back to normal once said";
+    }
+}
+
+}  // namespace
+}  // namespace tt

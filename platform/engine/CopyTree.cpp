@@ -27,6 +27,7 @@ std::unique_ptr<GameObject> CopyShape(const GameObject& original, CopyMap& map)
     if (original.hasPicture()) copy->InitPicture(original.picture(), original.fill());
     if (original.hasText()) copy->InitText(original.text());
     copy->textStyle = original.textStyle;
+    copy->ringsTaps = original.ringsTaps;
     if (original.polyline()) copy->SetPolyline(std::make_unique<Polyline>(*original.polyline()));
     if (original.animator()) copy->SetAnimator(std::make_unique<Animator>(original.animator()->clips()));
     if (original.trail()) copy->SetTrail(original.trail()->CopySettings());

@@ -143,12 +143,15 @@ void Engine::DeliverPointer(const PointerInput& input)
     pointer_.wentDown = input.down && !pointer_.isDown;
     pointer_.wentUp = !input.down && pointer_.isDown;
     pointer_.isDown = input.down;
+    const bool moved = !(pointer_.position == input.position);
     pointer_.position = input.position;
     pointer_.touchCount = input.touchCount;
     if (pointer_.wentDown) {
         pressed_ = ButtonAt(input.position);
         // The press goes to the topmost element under the pointer or its nearest parent that listens.
         const std::vector<GameObject*> hits = HitTest(input.position);
+        // A cover keeps the press from the screen, but shows that it was felt.
+        if (!pressed_ && !hits.empty() && hits.front()->ringsTaps) tapRings_.push_back({input.position, time_});
         pressReceiver_ = nullptr;
         for (GameObject* object = hits.empty() ? nullptr : hits.front(); object; object = object->parent()) {
             if (!object->onPress.empty() || !object->onRelease.empty()) {
@@ -163,10 +166,27 @@ void Engine::DeliverPointer(const PointerInput& input)
         GameObject* receiver = std::exchange(pressReceiver_, nullptr);
         if (receiver) RunBindings(receiver->onRelease);
         GameObject* pressed = std::exchange(pressed_, nullptr);
+        if (pressed) pressed->pressedLook.Lower();
         // A tap counts where it was released over the button it pressed.
         if (pressed && ButtonAt(input.position) == pressed && pressed->button()->interactable) {
             pressed->button()->Click();
         }
+    }
+    FollowPress(moved);
+}
+
+void Engine::FollowPress(bool moved)
+{
+    GameObject* pressed = pressed_;
+    // A finger held still stays where it was: over the button or off it.
+    if (!pressed || !pointer_.isDown || (!moved && !pointer_.wentDown)) return;
+    // Pressed in: shown in the very frame the finger lands. A finger that slides off lets the
+    // button back out, and in again when it comes back, as the release would decide.
+    const bool over = pressed->button()->interactable && ButtonAt(pointer_.position) == pressed;
+    if (!over) {
+        pressed->pressedLook.Lower();
+    } else if (pointer_.wentDown || !pressed->pressedLook.wanted()) {
+        pressed->pressedLook.Show();
     }
 }
 
@@ -233,6 +253,7 @@ bool Engine::SwitchScene(const std::string& sceneName)
     sceneRoots_.clear();
     pressed_ = nullptr;
     pressReceiver_ = nullptr;
+    tapRings_.clear();
 
     sceneName_ = sceneName;
     sceneRoots_ = std::move(built);
@@ -272,11 +293,18 @@ void Engine::Adopt(GameObject& object)
 
 void Engine::AdvanceAnimations(double dt)
 {
+    // A pressed look lets go quickly; a spoken mark grows in and settles back gently.
+    constexpr double kPressRelease = 0.08;
+    constexpr double kSpokenRise = 0.15;
+    constexpr double kSpokenFall = 0.25;
     for (GameObject* root : Roots()) {
         Walk(*root, [&](GameObject& object) {
             if (object.animator()) object.animator()->Advance(dt);
+            object.pressedLook.Advance(dt, 0, kPressRelease);
+            object.spokenLook.Advance(dt, kSpokenRise, kSpokenFall);
         });
     }
+    std::erase_if(tapRings_, [&](const TapRing& ring) { return time_ - ring.since >= kTapRingTime; });
 }
 
 void Engine::FollowTrails()
@@ -298,9 +326,10 @@ bool Engine::Animating() const
             if (moving || !object.activeInHierarchy()) return;
             if (object.animator() && object.animator()->animating()) moving = true;
             if (object.trail() && object.trail()->Changing()) moving = true;
+            if (object.pressedLook.changing() || object.spokenLook.changing()) moving = true;
         });
     }
-    return moving;
+    return moving || !tapRings_.empty();
 }
 
 GameObject* Engine::Find(const std::string& name) const

@@ -88,10 +88,24 @@ public:
     // The button object a press at the point reaches, or null (a cover or nothing is on top).
     GameObject* ButtonAt(Vec2 point) const;
 
+    // A ring left where a press landed on an element that rings taps; it fades out by itself.
+    struct TapRing {
+        Vec2 position;
+        double since = 0;
+    };
+    // How long a tap's ring shows.
+    static constexpr double kTapRingTime = 0.4;
+    // The rings still showing, oldest first.
+    const std::vector<TapRing>& tapRings() const { return tapRings_; }
+
 private:
     void DeliverPointer(const PointerInput& input);
+    // Keeps the pressed look on the pressed button while the pointer is over it; `moved`: the
+    // pointer is somewhere else than in the last frame.
+    void FollowPress(bool moved);
     void RunStartSteps();
     void RunFrameSteps();
+    // Moves the clips on, eases every object's passing looks, and lets go of faded tap rings.
     void AdvanceAnimations(double dt);
     // Every shown trail takes where its object is now, once animations have moved it.
     void FollowTrails();
@@ -111,6 +125,7 @@ private:
     // The button a press went down on, and the object that took the press's own actions.
     ObjectRef pressed_;
     ObjectRef pressReceiver_;
+    std::vector<TapRing> tapRings_;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_;
     std::vector<std::unique_ptr<GameObject>> keptRoots_;
     std::string sceneName_;

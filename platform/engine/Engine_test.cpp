@@ -227,6 +227,68 @@ TEST_F(EngineTest, APressReleasedOffTheButtonDoesNotClick)
     EXPECT_TRUE(Probe::Log().empty()) << "a press that started elsewhere does not click either";
 }
 
+TEST_F(EngineTest, APressedButtonLooksPressedWhileTheFingerIsOnIt)
+{
+    GameObject& panel = *app().engine().Find("Panel");
+    const auto pressed = [&] { return panel.pressedLook.wanted(); };
+    Probe::Log().clear();
+
+    EXPECT_EQ(app().Do("press Icon"), "ok");
+    EXPECT_TRUE(pressed()) << "the button, not the child the finger is on, looks pressed";
+    EXPECT_FLOAT_EQ(panel.pressedLook.amount(), 1) << "fully pressed in the frame the finger lands";
+    EXPECT_FALSE(app().engine().Find("Icon")->pressedLook.wanted());
+    app().RunFor(0.5);
+    EXPECT_TRUE(pressed()) << "a held finger keeps it pressed";
+
+    EXPECT_EQ(app().Do("move 1500,900"), "ok");
+    EXPECT_FALSE(pressed()) << "a finger that slides off lets the button out";
+    EXPECT_TRUE(app().engine().Animating()) << "the way back out is drawn";
+    app().RunFor(0.2);
+    EXPECT_FLOAT_EQ(panel.pressedLook.amount(), 0);
+    EXPECT_EQ(app().Do("move Panel"), "ok");
+    EXPECT_TRUE(pressed()) << "and in again when it comes back";
+
+    EXPECT_EQ(app().Do("release"), "ok");
+    EXPECT_FALSE(pressed());
+    EXPECT_EQ(Probe::Log().size(), 4u) << "the release over the button still taps it";
+
+    panel.button()->interactable = false;
+    EXPECT_EQ(app().Do("press Panel"), "ok");
+    EXPECT_FALSE(pressed()) << "a button that cannot be tapped does not look pressed";
+    EXPECT_EQ(app().Do("release"), "ok");
+}
+
+TEST_F(EngineTest, ATapOnACoverThatRingsTapsLeavesAFadingRingAndNothingElse)
+{
+    GameObject& cover = *app().engine().Find("Cover");
+    cover.SetActive(true);
+    struct Case {
+        bool rings;
+        std::size_t shown;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        cover.ringsTaps = c.rings;
+        Probe::Log().clear();
+        EXPECT_EQ(app().Do("press Panel"), "ok");
+        EXPECT_FALSE(app().engine().Find("Panel")->pressedLook.wanted()) << "a covered button is not pressed";
+        ASSERT_EQ(app().engine().tapRings().size(), c.shown) << "rings " << c.rings;
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(app().engine().tapRings()[0].position.x, 500);
+            EXPECT_TRUE(app().engine().Animating()) << "the ring is drawn as it fades";
+        }
+        EXPECT_EQ(app().Do("release"), "ok");
+        EXPECT_TRUE(Probe::Log().empty()) << "the tap does not pass through the cover";
+        app().RunFor(Engine::kTapRingTime - 3.0 / 60);
+        EXPECT_EQ(app().engine().tapRings().size(), c.shown) << "still fading just before its time";
+        app().RunFor(3.0 / 60);
+        EXPECT_TRUE(app().engine().tapRings().empty()) << "gone once its time is over";
+        EXPECT_FALSE(app().engine().Animating());
+    }
+    cover.SetActive(false);
+    EXPECT_EQ(app().Do("tap 1500,900"), "ok");
+    EXPECT_TRUE(app().engine().tapRings().empty()) << "an uncovered screen shows no ring";
+}
+
 TEST_F(EngineTest, PerFrameStepsRunBeforeTheDueActionsOfTheFrame)
 {
     Probe& a = ProbeOn("A");

@@ -1,6 +1,7 @@
 // A screen object: name, active flag, transform, optional interface rectangle, and components.
 #pragma once
 
+#include "platform/engine/Accent.h"
 #include "platform/engine/AnimationClip.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/ObjectRef.h"
@@ -94,6 +95,13 @@ public:
     // Button component; taps on this object or any child of it press it.
     Button* button() const { return button_.get(); }
     Button& AddButton();
+    // Shown while a finger is down on the button and over it; the engine keeps it.
+    Accent pressedLook;
+    // Shown while a line that this object stands for is spoken.
+    Accent spokenLook;
+    // A press that lands on this element first, and reaches no button, leaves a fading ring
+    // where it touched: the cover of an input block answers a tap that it keeps from the screen.
+    bool ringsTaps = false;
 
     // Polyline component, where the object draws a line.
     Polyline* polyline() const { return polyline_.get(); }

@@ -37,8 +37,9 @@ public:
 
     virtual void Clear(Color color) = 0;
     // The picture stretched over `rect`, turned by `degrees` about its centre; `fill` shows that
-    // fraction of it from the left.
-    virtual void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) = 0;
+    // fraction of it from the left; its colours are multiplied by `brightness` (1: as it is).
+    virtual void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill,
+                             float brightness) = 0;
     // The text laid out in lines that fit `rect`'s width, centred vertically in it; each character
     // in the colour its style gives it, and the style's grown run at its own size (see TextStyle).
     virtual void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,

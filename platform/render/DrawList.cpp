@@ -131,9 +131,10 @@ void DrawList::Clear(Color color)
     commands_.push_back(std::move(c));
 }
 
-void DrawList::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill)
+void DrawList::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill,
+                           float brightness)
 {
-    std::size_t key = Mix(2, std::hash<std::string>{}(name));
+    std::size_t key = Mix(Mix(2, std::hash<std::string>{}(name)), Bits(brightness));
     if (pixels_) {
         const PixelBox box = InWholePixels(rect, *pixels_);
         key = Mix(Mix(Mix(Mix(Mix(key, static_cast<std::size_t>(box.x)), static_cast<std::size_t>(box.y)), static_cast<std::size_t>(box.w)),
@@ -149,6 +150,7 @@ void DrawList::DrawPicture(const std::string& name, const DrawRect& rect, float 
     c.degrees = degrees;
     c.opacity = opacity;
     c.fill = fill;
+    c.brightness = brightness;
     commands_.push_back(std::move(c));
 }
 
@@ -262,7 +264,7 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
         if (clip && !Overlap(c.bounds, *clip)) continue;
         switch (c.kind) {
         case Kind::Clear: canvas.Clear(c.start); break;
-        case Kind::Picture: canvas.DrawPicture(c.name, c.rect, c.degrees, c.opacity, c.fill); break;
+        case Kind::Picture: canvas.DrawPicture(c.name, c.rect, c.degrees, c.opacity, c.fill, c.brightness); break;
         case Kind::Text: canvas.DrawText(c.name, c.style, c.rect, c.degrees, c.opacity); break;
         case Kind::Polyline: canvas.DrawPolyline(c.points, c.width, c.start, c.end); break;
         case Kind::Lines:

@@ -17,7 +17,8 @@ namespace tt {
 class DrawList final : public Canvas {
 public:
     void Clear(Color color) override;
-    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) override;
+    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill,
+                     float brightness) override;
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
@@ -64,6 +65,7 @@ private:
         float degrees = 0;
         float opacity = 1;
         float fill = 1;
+        float brightness = 1;
         std::vector<Vec2> points;
         float width = 0;
         Color start;

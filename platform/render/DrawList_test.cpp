@@ -13,9 +13,9 @@ DrawList Frame(float balloonX, bool withLabel = true)
 {
     DrawList list;
     list.Clear({0.9f, 0.9f, 1, 1});
-    list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
-    list.DrawPicture("balloon", {100, 100, 200, 300}, 0, 1, 1);
-    list.DrawPicture("balloon", {balloonX, 500, 200, 300}, 0, 1, 1);
+    list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1, 1);
+    list.DrawPicture("balloon", {100, 100, 200, 300}, 0, 1, 1, 1);
+    list.DrawPicture("balloon", {balloonX, 500, 200, 300}, 0, 1, 1, 1);
     if (withLabel) list.DrawText("Find the number 3", TextStyle{}, {600, 50, 800, 100}, 0, 1);
     return list;
 }
@@ -94,15 +94,15 @@ TEST(DrawListTest, InWholePixelsAPictureChangesOnlyWhenItLandsOnOtherPixels)
         DrawList now;
         was.ComparePicturesInPixels(window);
         now.ComparePicturesInPixels(window);
-        was.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1);
-        now.DrawPicture("balloon", c.moved, c.degrees, c.opacity, 1);
+        was.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1, 1);
+        now.DrawPicture("balloon", c.moved, c.degrees, c.opacity, 1, 1);
         EXPECT_EQ(!DrawList::Changes(was, now, kScreen).empty(), c.changes) << c.what;
     }
     // Compared as they are, any change at all is drawn.
     DrawList exactWas;
     DrawList exactNow;
-    exactWas.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1);
-    exactNow.DrawPicture("balloon", {1000.1f, 500, 200, 300}, 0, 1, 1);
+    exactWas.DrawPicture("balloon", {1000, 500, 200, 300}, 0, 1, 1, 1);
+    exactNow.DrawPicture("balloon", {1000.1f, 500, 200, 300}, 0, 1, 1, 1);
     EXPECT_FALSE(DrawList::Changes(exactWas, exactNow, kScreen).empty());
 }
 
@@ -112,10 +112,10 @@ TEST(DrawListTest, TenBalloonsApartRedrawTenSmallPartsAndNeighboursOne)
     const auto balloons = [](float shift, float gap) {
         DrawList list;
         list.Clear({0.9f, 0.9f, 1, 1});
-        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
+        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1, 1);
         for (int i = 0; i < 10; ++i) {
             const float x = 20 + gap * static_cast<float>(i);
-            list.DrawPicture("balloon", {x + shift, 100.0f + 300.0f * static_cast<float>(i % 3), 150, 200}, 0, 1, 1);
+            list.DrawPicture("balloon", {x + shift, 100.0f + 300.0f * static_cast<float>(i % 3), 150, 200}, 0, 1, 1, 1);
         }
         return list;
     };
@@ -132,10 +132,10 @@ TEST(DrawListTest, TenBalloonsApartRedrawTenSmallPartsAndNeighboursOne)
     DrawList was;
     DrawList now;
     for (DrawList* list : {&was, &now}) {
-        list->DrawPicture("balloon", {100, 100, 150, 200}, 0, 1, 1);
-        list->DrawPicture("balloon", {list == &was ? 256.0f : 257.0f, 100, 150, 200}, 0, 1, 1);
+        list->DrawPicture("balloon", {100, 100, 150, 200}, 0, 1, 1, 1);
+        list->DrawPicture("balloon", {list == &was ? 256.0f : 257.0f, 100, 150, 200}, 0, 1, 1, 1);
     }
-    now.DrawPicture("dot", {250, 150, 2, 2}, 0, 1, 1);
+    now.DrawPicture("dot", {250, 150, 2, 2}, 0, 1, 1, 1);
     EXPECT_EQ(DrawList::Changes(was, now, kScreen).size(), 1u);
 }
 
@@ -157,8 +157,8 @@ TEST(DrawListTest, AShapedPictureRedrawsAroundWhatShowsOnly)
     const auto frame = [&](float x, float degrees) {
         DrawList list;
         list.UseShapes([&](const std::string& name) { return name == "balloon" ? &balloon : nullptr; });
-        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
-        list.DrawPicture("balloon", {x, 400, 200, 400}, degrees, 1, 1);
+        list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1, 1);
+        list.DrawPicture("balloon", {x, 400, 200, 400}, degrees, 1, 1, 1);
         return list;
     };
     for (const float degrees : {0.0f, 3.0f}) {

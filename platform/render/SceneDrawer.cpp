@@ -6,6 +6,9 @@
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/GlowMesh.h"
+
+#include <algorithm>
 
 namespace tt {
 
@@ -20,13 +23,42 @@ constexpr double kSettled = 1.0;
 // in the second. Undo then draws at most a group again, and the older layer once every group.
 constexpr std::size_t kLayerGroup = 8;
 
-// Where a parent has put its children: position, scale, turn and opacity, all inherited.
+// A pressed button sinks in a little and darkens.
+constexpr float kPressedShrink = 0.08f;
+constexpr float kPressedDarken = 0.1f;
+// An object whose line is spoken grows by a third, rises and glows, so that a child can see
+// which number the voice is saying.
+constexpr float kSpokenGrowth = 0.32f;
+constexpr float kSpokenLift = 16;
+// The glow is full from the middle to just inside the object's edge and fades out this many
+// pixels past it, whatever the object's size: a halo round it, in this warm yellow.
+constexpr float kGlowSolid = 0.85f;
+constexpr float kGlowMargin = 44;
+const Color kGlowColor{1.0f, 0.8f, 0.2f, 0.85f};
+// A tap kept off the screen by a cover: a soft sky-blue ring that opens and fades, calm on the
+// screens' light colours.
+constexpr float kTapRingFrom = 26;
+constexpr float kTapRingTo = 74;
+constexpr float kTapRingWidth = 16;
+const Color kTapRingColor{0.36f, 0.62f, 0.95f, 0.8f};
+
+// Where a parent has put its children: position, scale, turn and opacity, all inherited; and how
+// the passing looks of the objects above move and darken what they hold (a point p of the screen
+// shows at p * lookScale + lookShift).
 struct Placement {
     Vec2 position;
     Vec2 scale{1, 1};
     float rotation = 0;
     float opacity = 1;
+    float lookScale = 1;
+    Vec2 lookShift;
+    float brightness = 1;
 };
+
+Color Darkened(Color color, float brightness)
+{
+    return {color.r * brightness, color.g * brightness, color.b * brightness, color.a};
+}
 
 // A shown object that only draws a line.
 bool IsBareLine(const GameObject& object)
@@ -66,11 +98,29 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     if (!object.activeSelf() || object.pendingDestroy) return;
     const Pose pose = object.pose();
     Placement here;
-    const Vec3 at = object.WorldPosition();
-    here.position = {at.x, at.y};
-    here.scale = {parent.scale.x * object.scale.x * pose.scale.x, parent.scale.y * object.scale.y * pose.scale.y};
+    const Vec3 world = object.WorldPosition();
+    // Where the looks of the objects above have moved it.
+    const Vec2 at{world.x * parent.lookScale + parent.lookShift.x, world.y * parent.lookScale + parent.lookShift.y};
+    const float pressed = object.pressedLook.amount();
+    const float spoken = object.spokenLook.amount();
+    // Its own look scales it and everything on it about its centre, and lifts them.
+    const float own = (1 - kPressedShrink * pressed) * (1 + kSpokenGrowth * spoken);
+    const Vec2 lift{0, -kSpokenLift * spoken};
+    here.position = {at.x + lift.x, at.y + lift.y};
+    here.scale = {parent.scale.x * object.scale.x * pose.scale.x * own, parent.scale.y * object.scale.y * pose.scale.y * own};
     here.rotation = parent.rotation + object.rotation + pose.rotation;
     here.opacity = parent.opacity * pose.opacity;
+    here.lookScale = parent.lookScale * own;
+    here.lookShift = {parent.lookShift.x * own + at.x * (1 - own) + lift.x, parent.lookShift.y * own + at.y * (1 - own) + lift.y};
+    here.brightness = parent.brightness * (1 - kPressedDarken * pressed);
+
+    // The glow lies behind the object being spoken.
+    if (spoken > 0 && object.hasRect && here.opacity > 0) {
+        const float half = std::max(object.size.x * here.scale.x, object.size.y * here.scale.y) / 2;
+        Color glow = kGlowColor;
+        glow.a *= spoken * here.opacity;
+        canvas.DrawMesh(GlowDisc(here.position, half * kGlowSolid, half + kGlowMargin * spoken, glow), false);
+    }
 
     // A trail lies under its own object's picture: the ribbon comes out from behind what leaves it.
     if (object.trail() && here.opacity > 0) {
@@ -82,11 +132,12 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         const float h = object.size.y * here.scale.y;
         const DrawRect rect{here.position.x - w / 2, here.position.y - h / 2, w, h};
         if (object.hasPicture() && !object.picture().empty()) {
-            canvas.DrawPicture(object.picture(), rect, here.rotation, here.opacity, object.fill());
+            canvas.DrawPicture(object.picture(), rect, here.rotation, here.opacity, object.fill(), here.brightness);
         }
         if (object.hasText() && !object.text().empty()) {
             TextStyle style = object.textStyle;
             style.size *= here.scale.y;
+            style.color = Darkened(style.color, here.brightness);
             canvas.DrawText(object.text(), style, rect, here.rotation, here.opacity);
         }
     }
@@ -123,6 +174,15 @@ void DrawScene(const Engine& engine, Canvas& canvas)
 {
     canvas.Clear(kBackdrop);
     for (const GameObject* root : engine.Roots()) DrawObject(*root, Placement{}, canvas, engine.time());
+    // Over everything: the rings of the taps that a cover kept off the screen.
+    for (const Engine::TapRing& ring : engine.tapRings()) {
+        const auto t = static_cast<float>(std::clamp((engine.time() - ring.since) / Engine::kTapRingTime, 0.0, 1.0));
+        // Opens quickly, then slows as it fades.
+        const float eased = 1 - (1 - t) * (1 - t);
+        Color color = kTapRingColor;
+        color.a *= 1 - t;
+        canvas.DrawMesh(SoftRing(ring.position, kTapRingFrom + (kTapRingTo - kTapRingFrom) * eased, kTapRingWidth, color), false);
+    }
 }
 
 }  // namespace tt

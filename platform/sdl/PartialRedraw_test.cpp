@@ -63,21 +63,21 @@ void Record(DrawList& list, int f)
 {
     const float t = static_cast<float>(f);
     list.Clear({0.9f, 0.95f, 1, 1});
-    list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1);
-    list.DrawPicture("cloud", {600, 120, 400, 200}, 0, 1, 1);
-    list.DrawPicture("red", {100, 600, 180, 255}, 0, 1, 1);
+    list.DrawPicture("sky", {0, 0, 1920, 1080}, 0, 1, 1, 1);
+    list.DrawPicture("cloud", {600, 120, 400, 200}, 0, 1, 1, 1);
+    list.DrawPicture("red", {100, 600, 180, 255}, 0, 1, 1, 1);
     for (int i = 0; i < 6; ++i) {
         const float x = 250 + 260 * static_cast<float>(i) + 7 * std::sin(t * 0.3f + static_cast<float>(i));
         const float y = 300 + 40 * static_cast<float>(i % 2) - 1.7f * t;
         const float turn = 3 * std::sin(t * 0.25f + static_cast<float>(i));
-        list.DrawPicture(i % 2 ? "red" : "blue", {x, y, 180, 255}, turn, i == 4 ? std::min(1.0f, 0.2f + 0.1f * t) : 1, i == 5 ? 0.5f + 0.05f * t : 1);
+        list.DrawPicture(i % 2 ? "red" : "blue", {x, y, 180, 255}, turn, i == 4 ? std::min(1.0f, 0.2f + 0.1f * t) : 1, i == 5 ? 0.5f + 0.05f * t : 1, 1);
         // The number on the balloon moves with it.
-        list.DrawPicture("cloud", {x + 50, y + 60, 80, 80}, turn, 1, 1);
+        list.DrawPicture("cloud", {x + 50, y + 60, 80, 80}, turn, 1, 1, 1);
     }
     // Two balloons cross each other, and one comes and goes.
-    list.DrawPicture("blue", {900 + 9 * t, 650, 180, 255}, 0, 1, 1);
-    list.DrawPicture("red", {1100 - 9 * t, 640, 180, 255}, 1, 1, 1);
-    if (f % 5 < 2) list.DrawPicture("blue", {1600, 100, 180, 255}, -2, 1, 1);
+    list.DrawPicture("blue", {900 + 9 * t, 650, 180, 255}, 0, 1, 1, 1);
+    list.DrawPicture("red", {1100 - 9 * t, 640, 180, 255}, 1, 1, 1, 1);
+    if (f % 5 < 2) list.DrawPicture("blue", {1600, 100, 180, 255}, -2, 1, 1, 1);
 }
 
 TEST(PartialRedraw, PartsDrawnAgainShowWhatTheWholeFrameShows)

@@ -48,6 +48,26 @@ constexpr std::size_t kDecodeThreads = 3;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
+// Multiplies the colour of every pixel of a 32-bit surface by `shade` / 255, leaving its alpha.
+void Shade(SDL_Surface* surface, Uint8 shade)
+{
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return;
+    const SDL_PixelFormat& f = *surface->format;
+    const auto scaled = [&](Uint32 pixel, Uint32 mask, Uint8 shift) {
+        const Uint32 channel = (pixel & mask) >> shift;
+        return ((channel * shade + 127) / 255) << shift & mask;
+    };
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 pixel = row[x];
+            row[x] = (pixel & ~(f.Rmask | f.Gmask | f.Bmask)) | scaled(pixel, f.Rmask, f.Rshift) | scaled(pixel, f.Gmask, f.Gshift) |
+                     scaled(pixel, f.Bmask, f.Bshift);
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 std::uint32_t Packed(Color c)
@@ -367,11 +387,12 @@ void SdlCanvas::DrawInPixels(float scale, float offsetX, float offsetY, SDL_Surf
     textCache_.clear();
 }
 
-const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, int width, int height, int degrees)
+const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, int width, int height, int degrees,
+                                                     std::uint8_t shade)
 {
-    if (const Texture* near = Near(name, degrees, width, height)) return near;
-    SizedKey key{name, degrees, width, height};
-    const Texture* upright = PictureAt(name, width, height);
+    if (const Texture* near = Near(name, degrees, shade, width, height)) return near;
+    SizedKey key{name, degrees, shade, width, height};
+    const Texture* upright = PictureAt(name, width, height, shade);
     auto texture = std::make_unique<Texture>();
     const double radians = degrees * 3.14159265358979 / 180;
     const int w = static_cast<int>(std::ceil(std::abs(width * std::cos(radians)) + std::abs(height * std::sin(radians))));
@@ -427,10 +448,10 @@ SDL_FRect SdlCanvas::ToPixels(const DrawRect& r) const
     return {offsetX_ + r.x * scale_, offsetY_ + r.y * scale_, r.w * scale_, r.h * scale_};
 }
 
-const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int width, int height)
+const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int width, int height, std::uint8_t shade)
 {
-    if (const Texture* near = Near(name, 0, width, height)) return near;
-    SizedKey key{name, 0, width, height};
+    if (const Texture* near = Near(name, 0, shade, width, height)) return near;
+    SizedKey key{name, 0, shade, width, height};
     auto texture = std::make_unique<Texture>();
     const Source& source = SourceOf(name);
     if (source.surface) {
@@ -439,6 +460,7 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
         if (sized) {
             SDL_Rect whole{0, 0, width, height};
             SDL_SoftStretchLinear(source.surface, nullptr, sized, &whole);
+            if (shade != 255) Shade(sized, shade);
             texture->width = width;
             texture->height = height;
             if (static_cast<std::size_t>(source.surface->pitch) * static_cast<std::size_t>(source.surface->h) > kMostKeptSourceBytes) {
@@ -544,14 +566,14 @@ void SdlCanvas::ForgetPictures()
     lineCache_.clear();
 }
 
-const SdlCanvas::Texture* SdlCanvas::Near(const std::string& name, int degrees, int width, int height) const
+const SdlCanvas::Texture* SdlCanvas::Near(const std::string& name, int degrees, int shade, int width, int height) const
 {
     const int fromWidth = static_cast<int>(std::floor(width * (1 - kNearEnough)));
     const int toWidth = static_cast<int>(std::ceil(width * (1 + kNearEnough)));
-    const std::tuple<const std::string&, int, int, int> from{name, degrees, fromWidth, 0};
+    const std::tuple<const std::string&, int, int, int, int> from{name, degrees, shade, fromWidth, 0};
     for (auto it = sizedCache_.lower_bound(from); it != sizedCache_.end(); ++it) {
-        const auto& [keptName, keptDegrees, keptWidth, keptHeight] = it->first;
-        if (keptDegrees != degrees || keptWidth > toWidth || keptName != name) break;
+        const auto& [keptName, keptDegrees, keptShade, keptWidth, keptHeight] = it->first;
+        if (keptDegrees != degrees || keptShade != shade || keptWidth > toWidth || keptName != name) break;
         if (std::abs(keptHeight - height) <= std::max(1.0f, height * kNearEnough)) return it->second.get();
     }
     return nullptr;
@@ -604,8 +626,10 @@ void SdlCanvas::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRe
     }
 }
 
-void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill)
+void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill,
+                            float brightness)
 {
+    const Uint8 shade = Channel(brightness);
     if (inPixels_) {
         // Whole pixels, so that the copy needs no scaling at all; a turned picture is turned once
         // per whole degree and kept, as the floating clips only sway by a few degrees.
@@ -616,7 +640,7 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
         const int h = box.h;
         if (w <= 0 || h <= 0 || fill <= 0) return;
         const int turn = WholeDegrees(degrees);
-        const Texture* sized = turn == 0 ? PictureAt(name, w, h) : TurnedPictureAt(name, w, h, turn);
+        const Texture* sized = turn == 0 ? PictureAt(name, w, h, shade) : TurnedPictureAt(name, w, h, turn, shade);
         x += (w - sized->width) / 2;
         y += (h - sized->height) / 2;
         const Uint8 alpha = Channel(opacity);
@@ -655,7 +679,10 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
     const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(picture->width * shown))), picture->height};
     const SDL_FRect p = ToPixels(rect);
     const SDL_FRect target{p.x, p.y, p.w * shown, p.h};
+    // The picture's texture is shared by every draw of it: the shade is set for this copy only.
+    if (shade != 255) SDL_SetTextureColorMod(picture->texture, shade, shade, shade);
     Copy(picture->texture, &source, target, degrees);
+    if (shade != 255) SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
 }
 
 TTF_Font* SdlCanvas::Font(int size) { return fonts_.Font(size); }

@@ -37,7 +37,8 @@ public:
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
     void Clear(Color color) override;
-    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill) override;
+    void DrawPicture(const std::string& name, const DrawRect& rect, float degrees, float opacity, float fill,
+                     float brightness) override;
     void DrawText(const std::string& text, const TextStyle& style, const DrawRect& rect, float degrees,
                   float opacity) override;
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
@@ -80,10 +81,11 @@ private:
     const Texture* Picture(const std::string& name);
     // The picture's pixels, from the shelf or from its file; the caller frees them.
     SDL_Surface* Load(const std::string& name, const std::string& file, std::string* error) const;
-    // The picture at a size in pixels, made from the picture's file once per size.
-    const Texture* PictureAt(const std::string& name, int width, int height);
+    // The picture at a size in pixels, its colours times `shade` / 255, made from the picture's
+    // file once per size and shade.
+    const Texture* PictureAt(const std::string& name, int width, int height, std::uint8_t shade);
     // The picture at that size turned by whole degrees, about its centre, in a box that holds it.
-    const Texture* TurnedPictureAt(const std::string& name, int width, int height, int degrees);
+    const Texture* TurnedPictureAt(const std::string& name, int width, int height, int degrees, std::uint8_t shade);
     SDL_FRect ToPixels(const DrawRect& rect) const;
     // The part of the design space that the target shows, in whole design pixels.
     SDL_Rect ShownDesign() const;
@@ -123,10 +125,10 @@ private:
     std::map<std::string, Source> sources_;
     // The shapes of the pictures decoded so far, opaque ones by none.
     std::map<std::string, std::optional<PictureShape>> shapes_;
-    // A picture's name, the whole degrees it is turned by, and its width and height.
-    using SizedKey = std::tuple<std::string, int, int, int>;
+    // A picture's name, the whole degrees it is turned by, its shade, and its width and height.
+    using SizedKey = std::tuple<std::string, int, int, int, int>;
     // Looked up without making a key: every picture of every frame asks.
-    const Texture* Near(const std::string& name, int degrees, int width, int height) const;
+    const Texture* Near(const std::string& name, int degrees, int shade, int width, int height) const;
     const Texture* Keep(SizedKey key, std::unique_ptr<Texture> texture);
     std::map<SizedKey, std::unique_ptr<Texture>, std::less<>> sizedCache_;
     std::size_t sizedBytes_ = 0;

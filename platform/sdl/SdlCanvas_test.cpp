@@ -1,6 +1,7 @@
 // Finger lines drawn through the layer of older lines look exactly as lines drawn one by one, as
 // lines come, change, are undone and cleared.
 #include "platform/engine/Polyline.h"
+#include "platform/services/PictureShelf.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/TestSurfaceCanvas.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -153,6 +156,44 @@ TEST(SdlCanvas, ALabelDrawsEachCharacterInItsOwnColourAndAGrownRunAboutItsPlace)
     EXPECT_NEAR(ratio, 2.0f, 0.2f) << "the grown 2 should be twice as tall";
     EXPECT_NEAR(grown.blue.centreX(), plain.blue.centreX(), 6) << "grown about the middle of its own place";
     EXPECT_NEAR(grown.blue.centreY(), plain.blue.centreY(), 12);
+// A picture drawn darker is its own colours times the brightness, its transparency untouched,
+// whether it is copied as kept pixels, turned, or stretched by the renderer.
+TEST(SdlCanvas, APictureDrawnDarkerKeepsItsShapeAndScalesItsColours)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    PictureShelf shelf;
+    // Opaque orange on the left half, clear on the right.
+    ShelfPicture half{40, 40, {}};
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) half.argb.push_back(x < 20 ? 0xffc86440u : 0x00000000u);
+    }
+    shelf.Put("half", half);
+    struct Case {
+        const char* how;
+        bool inPixels;
+        float degrees;
+    };
+    for (const Case c : {Case{"kept pixels", true, 0}, Case{"turned", true, 1}, Case{"renderer", false, 0}}) {
+        for (const float brightness : {1.0f, 0.5f}) {
+            Target target;
+            ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+            target.canvas->SetShelf(&shelf);
+            if (c.inPixels) target.canvas->DrawInPixels(1, 0, 0, target.surface);
+            target.canvas->Clear({1, 1, 1, 1});
+            target.canvas->DrawPicture("half", {100, 100, 200, 200}, c.degrees, 1, 1, brightness);
+            SDL_RenderPresent(target.renderer);
+            const auto pixel = [&](int x, int y) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<const Uint32*>(target.surface->pixels)[y * target.surface->pitch / 4 + x], target.surface->format, &r, &g, &b);
+                return std::array<int, 3>{r, g, b};
+            };
+            const std::array<int, 3> inside = pixel(150, 200);
+            const std::array<int, 3> expected{static_cast<int>(std::lround(0xc8 * brightness)), static_cast<int>(std::lround(0x64 * brightness)),
+                                              static_cast<int>(std::lround(0x40 * brightness))};
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(inside[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 2) << c.how << " at " << brightness;
+            EXPECT_EQ(pixel(250, 200), (std::array<int, 3>{255, 255, 255})) << c.how << ": the clear half stays clear";
+        }
+    }
 }
 
 }  // namespace
