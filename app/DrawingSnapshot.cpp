@@ -20,6 +20,21 @@ Drawing DrawingSnapshot(const GameObject& paper, const GameObject& strokes)
     drawing.width = static_cast<int>(std::lround(width));
     drawing.height = static_cast<int>(std::lround(height));
     const Vec2 corner{centre.x - width / 2, centre.y - height / 2};
+    if (const GameObject* sheet = strokes.clipTo; sheet && sheet->hasRect) {
+        float sheetW = sheet->size.x;
+        float sheetH = sheet->size.y;
+        for (const GameObject* o = sheet; o; o = o->parent()) {
+            sheetW *= o->scale.x;
+            sheetH *= o->scale.y;
+        }
+        sheetW = std::abs(sheetW);
+        sheetH = std::abs(sheetH);
+        const Vec3 at = sheet->WorldPosition();
+        drawing.sheetX = static_cast<int>(std::lround(at.x - sheetW / 2 - corner.x));
+        drawing.sheetY = static_cast<int>(std::lround(at.y - sheetH / 2 - corner.y));
+        drawing.sheetWidth = static_cast<int>(std::lround(sheetW));
+        drawing.sheetHeight = static_cast<int>(std::lround(sheetH));
+    }
     const Camera camera;
     for (const auto& child : strokes.children()) {
         if (!child->activeSelf() || child->pendingDestroy) continue;

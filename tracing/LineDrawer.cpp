@@ -24,6 +24,7 @@ const ClassInfo& LineDrawer::Table()
 {
     static const ClassTable<LineDrawer> table = ClassTable<LineDrawer>("LineDrawer")
                                                     .Authored("lineTemplate", &LineDrawer::lineTemplate)
+                                                    .Authored("sheet", &LineDrawer::sheet)
                                                     .Field("currentLine", &LineDrawer::currentLine)
                                                     .Field("lineRenderer", &LineDrawer::lineRenderer)
                                                     .Field("fingerPositions", &LineDrawer::fingerPositions)
@@ -46,6 +47,8 @@ const ClassInfo& LineDrawer::Table()
 void LineDrawer::OnStart()
 {
     lineCount = 0;
+    // The lines are children of this object: they keep to the sheet.
+    gameObject().clipTo = sheet;
     lineColor = kYellow;
 }
 

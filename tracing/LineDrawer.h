@@ -24,6 +24,8 @@ public:
 
     // Authored: set by the screen file.
     ObjectRef lineTemplate;
+    // The sheet of paper (an interface element): strokes are drawn within its rectangle only.
+    ObjectRef sheet;
     // Set by code.
     ObjectRef currentLine;
     // The object whose polyline is the current line's (the current line itself).

@@ -67,6 +67,9 @@ public:
     // Interface rectangle, where the object is an interface element.
     bool hasRect = false;
     Vec2 size;
+    // The interface element whose rectangle the children are drawn within, when one is set: the
+    // sheet of paper that strokes keep to.
+    ObjectRef clipTo;
 
     // Picture component.
     bool hasPicture() const { return hasPicture_; }

@@ -7,6 +7,9 @@
 #include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
 
+#include <cmath>
+#include <optional>
+
 namespace tt {
 
 const Color kBackdrop{0.89f, 0.96f, 1.0f, 1};
@@ -27,6 +30,20 @@ struct Placement {
     float rotation = 0;
     float opacity = 1;
 };
+
+// An interface element's rectangle on screen, in design pixels, its parents' scales applied.
+DrawRect ShownRect(const GameObject& object)
+{
+    Vec2 scale{1, 1};
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        scale.x *= o->scale.x;
+        scale.y *= o->scale.y;
+    }
+    const Vec3 centre = object.WorldPosition();
+    const float w = std::abs(object.size.x * scale.x);
+    const float h = std::abs(object.size.y * scale.y);
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
 
 // A shown object that only draws a line.
 bool IsBareLine(const GameObject& object)
@@ -92,6 +109,10 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     }
     // A line's points are world points: the object's own placement does not move them.
     if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
+    // Strokes keep to their sheet of paper: whatever the children draw past its edge is cut off.
+    const GameObject* sheet = object.clipTo;
+    const std::optional<DrawRect> limit = sheet && sheet->hasRect ? std::optional<DrawRect>(ShownRect(*sheet)) : std::nullopt;
+    if (limit) canvas.PushClip(*limit);
     // Finished strokes of a painting are kept in layers of their own.
     std::vector<LayerMesh> kept;
     const std::size_t first = SettledStrokes(object, now, kept);
@@ -115,6 +136,7 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         DrawObject(child, here, canvas, now);
     }
     drawLines();
+    if (limit) canvas.PopClip();
 }
 
 }  // namespace

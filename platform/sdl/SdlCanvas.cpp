@@ -270,7 +270,37 @@ SDL_Rect SdlCanvas::PixelsOf(const DrawRect& rect) const
 
 void SdlCanvas::SetClip(const DrawRect* rect)
 {
+    baseClip_ = rect ? std::optional<DrawRect>(*rect) : std::nullopt;
+    pushedClips_.clear();
+    ApplyClip();
+}
+
+void SdlCanvas::PushClip(const DrawRect& rect)
+{
+    const std::optional<DrawRect> outer = pushedClips_.empty() ? baseClip_ : pushedClips_.back();
+    DrawRect inner = rect;
+    if (outer) {
+        const float left = std::max(outer->x, rect.x);
+        const float top = std::max(outer->y, rect.y);
+        const float right = std::min(outer->x + outer->w, rect.x + rect.w);
+        const float bottom = std::min(outer->y + outer->h, rect.y + rect.h);
+        inner = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+    pushedClips_.push_back(inner);
+    ApplyClip();
+}
+
+void SdlCanvas::PopClip()
+{
+    if (!pushedClips_.empty()) pushedClips_.pop_back();
+    ApplyClip();
+}
+
+void SdlCanvas::ApplyClip()
+{
     FillIfPending();
+    const std::optional<DrawRect> limit = pushedClips_.empty() ? baseClip_ : std::optional<DrawRect>(pushedClips_.back());
+    const DrawRect* rect = limit ? &*limit : nullptr;
     clipped_ = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);

@@ -99,6 +99,11 @@ bool SdlDrawingPainter::Paint(const Drawing& drawing, std::vector<unsigned char>
         *error = SDL_GetError();
         return false;
     }
+    // The strokes keep to the sheet, as they did on screen.
+    if (drawing.sheetWidth > 0 && drawing.sheetHeight > 0) {
+        const SDL_Rect sheet{drawing.sheetX, drawing.sheetY, drawing.sheetWidth, drawing.sheetHeight};
+        SDL_RenderSetClipRect(renderer.get(), &sheet);
+    }
     for (const DrawingStroke& stroke : drawing.strokes) DrawStroke(renderer.get(), stroke);
     // The renderer queues its drawing until it is presented.
     SDL_RenderPresent(renderer.get());
