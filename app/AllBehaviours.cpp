@@ -18,6 +18,7 @@
 #include "review/RateManager.h"
 #include "review/RateUsMngr.h"
 #include "typing/TypeMngr.h"
+#include "tracing/ChoiceMark.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
 
@@ -38,6 +39,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<LineController>();
     registry.Add<TracingUIMngr>();
     registry.Add<TracingPraise>();
+    registry.Add<ChoiceMark>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<TypeMngr>();

@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PixelSnap.h"
 #include "platform/render/PixelPlacement.h"
 #include "platform/services/PictureShelf.h"
 #include "platform/sdl/PngDecoder.h"
@@ -713,15 +714,13 @@ void SdlCanvas::DrawTriangles(const Triangles& triangles)
     if (triangles.indices.empty()) return;
     // Blending costs a software frame dearly; opaque lines are written as they are.
     SDL_SetRenderDrawBlendMode(renderer_, triangles.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const std::vector<SDL_Vertex>* vertices = &triangles.vertices;
-    std::vector<SDL_Vertex> inPixels;
+    meshVertices_ = triangles.vertices;
     if (inPixels_ && !drawingInk_) {
         // The triangles are kept in design pixels; in the window's own pixels they are moved there.
-        inPixels = triangles.vertices;
-        for (SDL_Vertex& v : inPixels) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
-        vertices = &inPixels;
+        for (SDL_Vertex& v : meshVertices_) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices->data(), static_cast<int>(vertices->size()),
+    SnapToPixels(renderer_, meshVertices_);
+    SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()),
                        triangles.indices.data(), static_cast<int>(triangles.indices.size()));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -959,6 +958,7 @@ void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
     // The software renderer blends a triangle through a scratch surface of its own; opaque ribbons
     // are written straight into the frame.
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SnapToPixels(renderer_, meshVertices_);
     SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()), nullptr, 0);
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/engine/RibbonMesh.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PixelSnap.h"
 #include "platform/sdl/PngDecoder.h"
 #include "platform/sdl/PngMemoryWriter.h"
 
@@ -62,6 +63,7 @@ void DrawStroke(SDL_Renderer* renderer, const DrawingStroke& stroke)
         const LineMesh mesh = TessellateLine(stroke.points, {stroke.width, stroke.colors.front(), stroke.colors.back(), true, true, true});
         vertices.reserve(mesh.vertices.size());
         for (const LineVertex& v : mesh.vertices) vertices.push_back(Vertex(v.position, v.color));
+        SnapToPixels(renderer, vertices);
         SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), mesh.indices.data(),
                            static_cast<int>(mesh.indices.size()));
         return;
@@ -69,6 +71,7 @@ void DrawStroke(SDL_Renderer* renderer, const DrawingStroke& stroke)
     const Mesh ribbon = BuildRibbon(stroke.points, stroke.width, stroke.colors);
     vertices.reserve(ribbon.size());
     for (const MeshVertex& v : ribbon) vertices.push_back({{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+    SnapToPixels(renderer, vertices);
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
