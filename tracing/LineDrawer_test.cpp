@@ -197,7 +197,7 @@ std::string Shown(Engine& engine, int upTo)
 {
     std::string shown;
     for (int n = 1; n <= upTo; ++n) {
-        for (const std::string name : {"Line" + std::to_string(n), "BinnedLine" + std::to_string(n)}) {
+        for (const std::string& name : {"Line" + std::to_string(n), "BinnedLine" + std::to_string(n)}) {
             const GameObject* line = engine.Find(name);
             if (line) shown += (shown.empty() ? "" : " ") + name + (line->activeSelf() ? "" : "(hidden)");
         }
