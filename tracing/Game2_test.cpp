@@ -1,5 +1,5 @@
 // The finger-painting screen as built: its song follows the switch, the demonstration finger with
-// its spoken invitation, and a stroke taken back by the undo button.
+// its spoken invitation, a stroke taken back by the undo button, and paint that keeps to the sheet.
 #include "app/AllBehaviours.h"
 #include "app/AudioManager.h"
 #include "app/PrefKeys.h"
@@ -146,6 +146,27 @@ TEST_F(Game2Test, LeavingWithAPaintingKeepsItWithThePaperUnderIt)
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 300, 900), TestDrawingAlbum::Rgb(paper, 300, 900)) << "the paper is not under the stroke";
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 300), TestDrawingAlbum::Rgb(paper, 1000, 300)) << "paint away from the stroke";
     }
+}
+
+
+TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
+{
+    Launch(1);
+    keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
+    app->RunFor(5.1);
+    // From the sheet out over its left edge (x 189) onto the wall, and down over its bottom edge (y 1001).
+    Do("drag 600,500 60,500 0.3");
+    Do("drag 1000,300 1000,1070 0.3");
+    Do("tap HomeButton");
+    Do("frames 2");
+    ASSERT_EQ(keeper->Files().size(), 1u) << app->LogText();
+    const ShelfPicture picture = keeper->Decode(keeper->folder() / keeper->Files()[0]);
+    const ShelfPicture paper = keeper->Decode(BuiltContent() / "pictures" / "paint_paper.png");
+    ASSERT_EQ(picture.width, paper.width);
+    EXPECT_NE(TestDrawingAlbum::Rgb(picture, 300, 500), TestDrawingAlbum::Rgb(paper, 300, 500)) << "no paint on the sheet";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 120, 500), TestDrawingAlbum::Rgb(paper, 120, 500)) << "paint on the wall left of the sheet";
+    EXPECT_NE(TestDrawingAlbum::Rgb(picture, 1000, 990), TestDrawingAlbum::Rgb(paper, 1000, 990)) << "the stroke stops short of the sheet's bottom";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 1040), TestDrawingAlbum::Rgb(paper, 1000, 1040)) << "paint on the wall below the sheet";
 }
 
 }  // namespace
