@@ -4,10 +4,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/ShownSize.h"
 #include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
 
-#include <cmath>
 #include <optional>
 
 namespace tt {
@@ -31,18 +31,12 @@ struct Placement {
     float opacity = 1;
 };
 
-// An interface element's rectangle on screen, in design pixels, its parents' scales applied.
+// An interface element's rectangle on screen, in design pixels.
 DrawRect ShownRect(const GameObject& object)
 {
-    Vec2 scale{1, 1};
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        scale.x *= o->scale.x;
-        scale.y *= o->scale.y;
-    }
+    const Vec2 size = ShownSize(object);
     const Vec3 centre = object.WorldPosition();
-    const float w = std::abs(object.size.x * scale.x);
-    const float h = std::abs(object.size.y * scale.y);
-    return {centre.x - w / 2, centre.y - h / 2, w, h};
+    return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
 // A shown object that only draws a line.
