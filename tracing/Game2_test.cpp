@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace tt {
@@ -167,6 +168,21 @@ TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
     EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 120, 500), TestDrawingAlbum::Rgb(paper, 120, 500)) << "paint on the wall left of the sheet";
     EXPECT_NE(TestDrawingAlbum::Rgb(picture, 1000, 990), TestDrawingAlbum::Rgb(paper, 1000, 990)) << "the stroke stops short of the sheet's bottom";
     EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 1040), TestDrawingAlbum::Rgb(paper, 1000, 1040)) << "paint on the wall below the sheet";
+}
+
+
+TEST_F(Game2Test, UndoSitsInTheSamePlaceAtTheSameSizeOnBothDrawingScreens)
+{
+    const auto undoOn = [&](const std::string& scene) {
+        app = std::make_unique<TestApp>(BuiltContent(), registry);
+        EXPECT_TRUE(app->Start(scene)) << app->LogText();
+        const GameObject* undo = app->engine().Find("UndoButton");
+        EXPECT_NE(undo, nullptr) << scene << " has no undo button";
+        return undo ? std::array<float, 4>{undo->WorldPosition().x, undo->WorldPosition().y, undo->size.x * undo->scale.x,
+                                           undo->size.y * undo->scale.y}
+                    : std::array<float, 4>{};
+    };
+    EXPECT_EQ(undoOn("Tracing"), undoOn("Game2")) << "a child finds undo in one place on one screen and elsewhere on the other";
 }
 
 }  // namespace
