@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/ShownSize.h"
 #include "platform/engine/Trail.h"
 
 #include <cmath>
@@ -20,6 +21,15 @@ Drawing DrawingSnapshot(const GameObject& paper, const GameObject& strokes)
     drawing.width = static_cast<int>(std::lround(width));
     drawing.height = static_cast<int>(std::lround(height));
     const Vec2 corner{centre.x - width / 2, centre.y - height / 2};
+    // The strokes keep to the same sheet as on screen.
+    if (const GameObject* sheet = strokes.clipTo; sheet && sheet->hasRect) {
+        const Vec2 size = ShownSize(*sheet);
+        const Vec3 at = sheet->WorldPosition();
+        drawing.sheetX = static_cast<int>(std::lround(at.x - size.x / 2 - corner.x));
+        drawing.sheetY = static_cast<int>(std::lround(at.y - size.y / 2 - corner.y));
+        drawing.sheetWidth = static_cast<int>(std::lround(size.x));
+        drawing.sheetHeight = static_cast<int>(std::lround(size.y));
+    }
     const Camera camera;
     for (const auto& child : strokes.children()) {
         if (!child->activeSelf() || child->pendingDestroy) continue;

@@ -9,8 +9,9 @@ class GameObject;
 
 // The paper (an interface element with a picture) and every shown line among `strokes`'
 // children: tracing lines (polylines, in world units) and painted trails (design pixels). The
-// drawing is the paper's size, its lines placed from the paper's top-left corner. No strokes
-// when nothing was drawn.
+// drawing is the paper's size, its lines placed from the paper's top-left corner, cut off at
+// the sheet that `strokes` keeps to on screen (its clipTo) where it has one. No strokes when
+// nothing was drawn.
 Drawing DrawingSnapshot(const GameObject& paper, const GameObject& strokes);
 
 }  // namespace tt

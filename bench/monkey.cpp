@@ -345,7 +345,8 @@ private:
     static int LinesUnder(const GameObject& drawer)
     {
         int lines = 0;
-        for (const auto& child : drawer.children()) lines += child->polyline() && !child->pendingDestroy ? 1 : 0;
+        // Lines the bin holds for an undo are hidden: they are not on the screen.
+        for (const auto& child : drawer.children()) lines += child->polyline() && child->activeSelf() && !child->pendingDestroy ? 1 : 0;
         return lines;
     }
 

@@ -23,6 +23,7 @@ const ClassInfo& DrawManager::Table()
 {
     static const ClassTable<DrawManager> table = ClassTable<DrawManager>("DrawManager")
                                                      .Authored("lineTemplate", &DrawManager::lineTemplate)
+                                                     .Authored("sheet", &DrawManager::sheet)
                                                      .Field("theTrail", &DrawManager::theTrail)
                                                      .Field("planeObj", &DrawManager::planeObj)
                                                      .Field("lineCount", &DrawManager::lineCount)
@@ -39,6 +40,7 @@ const ClassInfo& DrawManager::Table()
 void DrawManager::OnStart()
 {
     lineCount = 0;
+    gameObject().clipTo = sheet;
     // The painting plane goes through the manager and faces the camera.
     const Vec3 forward = Camera{}.Forward();
     planeObj = PlaneThrough({-forward.x, -forward.y, -forward.z}, gameObject().WorldPosition());

@@ -15,6 +15,8 @@ public:
 
     // Authored: set by the screen file.
     ObjectRef lineTemplate;
+    // The sheet of paper (an interface element): strokes are drawn within its rectangle only.
+    ObjectRef sheet;
     // Set by code.
     ObjectRef theTrail;
     Plane planeObj;

@@ -1,5 +1,5 @@
 // The finger-painting screen as built: its song follows the switch, the demonstration finger with
-// its spoken invitation, and a stroke taken back by the undo button.
+// its spoken invitation, a stroke taken back by the undo button, and paint that keeps to the sheet.
 #include "app/AllBehaviours.h"
 #include "app/AudioManager.h"
 #include "app/PrefKeys.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace tt {
@@ -146,6 +147,42 @@ TEST_F(Game2Test, LeavingWithAPaintingKeepsItWithThePaperUnderIt)
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 300, 900), TestDrawingAlbum::Rgb(paper, 300, 900)) << "the paper is not under the stroke";
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 300), TestDrawingAlbum::Rgb(paper, 1000, 300)) << "paint away from the stroke";
     }
+}
+
+
+TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
+{
+    Launch(1);
+    keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
+    app->RunFor(5.1);
+    // From the sheet out over its left edge (x 189) onto the wall, and down over its bottom edge (y 1001).
+    Do("drag 600,500 60,500 0.3");
+    Do("drag 1000,300 1000,1070 0.3");
+    Do("tap HomeButton");
+    Do("frames 2");
+    ASSERT_EQ(keeper->Files().size(), 1u) << app->LogText();
+    const ShelfPicture picture = keeper->Decode(keeper->folder() / keeper->Files()[0]);
+    const ShelfPicture paper = keeper->Decode(BuiltContent() / "pictures" / "paint_paper.png");
+    ASSERT_EQ(picture.width, paper.width);
+    EXPECT_NE(TestDrawingAlbum::Rgb(picture, 300, 500), TestDrawingAlbum::Rgb(paper, 300, 500)) << "no paint on the sheet";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 120, 500), TestDrawingAlbum::Rgb(paper, 120, 500)) << "paint on the wall left of the sheet";
+    EXPECT_NE(TestDrawingAlbum::Rgb(picture, 1000, 990), TestDrawingAlbum::Rgb(paper, 1000, 990)) << "the stroke stops short of the sheet's bottom";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 1000, 1040), TestDrawingAlbum::Rgb(paper, 1000, 1040)) << "paint on the wall below the sheet";
+}
+
+
+TEST_F(Game2Test, UndoSitsInTheSamePlaceAtTheSameSizeOnBothDrawingScreens)
+{
+    const auto undoOn = [&](const std::string& scene) {
+        app = std::make_unique<TestApp>(BuiltContent(), registry);
+        EXPECT_TRUE(app->Start(scene)) << app->LogText();
+        const GameObject* undo = app->engine().Find("UndoButton");
+        EXPECT_NE(undo, nullptr) << scene << " has no undo button";
+        return undo ? std::array<float, 4>{undo->WorldPosition().x, undo->WorldPosition().y, undo->size.x * undo->scale.x,
+                                           undo->size.y * undo->scale.y}
+                    : std::array<float, 4>{};
+    };
+    EXPECT_EQ(undoOn("Tracing"), undoOn("Game2")) << "a child finds undo in one place on one screen and elsewhere on the other";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/engine/Polyline.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tt {
 
@@ -17,6 +18,7 @@ namespace {
 constexpr float kMinStep = 0.1f;
 
 std::string LineName(int count) { return "Line" + std::to_string(count); }
+std::string BinnedName(int count) { return "BinnedLine" + std::to_string(count); }
 
 }  // namespace
 
@@ -24,6 +26,7 @@ const ClassInfo& LineDrawer::Table()
 {
     static const ClassTable<LineDrawer> table = ClassTable<LineDrawer>("LineDrawer")
                                                     .Authored("lineTemplate", &LineDrawer::lineTemplate)
+                                                    .Authored("sheet", &LineDrawer::sheet)
                                                     .Field("currentLine", &LineDrawer::currentLine)
                                                     .Field("lineRenderer", &LineDrawer::lineRenderer)
                                                     .Field("fingerPositions", &LineDrawer::fingerPositions)
@@ -32,8 +35,10 @@ const ClassInfo& LineDrawer::Table()
                                                     .Field("lineKill", &LineDrawer::lineKill)
                                                     .Field("lineColor", &LineDrawer::lineColor)
                                                     .Field("faultyLineStart", &LineDrawer::faultyLineStart)
+                                                    .Field("binnedLines", &LineDrawer::binnedLines)
                                                     .Action("Undo", &LineDrawer::Undo)
                                                     .Action("Reset", &LineDrawer::Reset)
+                                                    .Action("Bin", &LineDrawer::Bin)
                                                     .Action("Black", &LineDrawer::Black)
                                                     .Action("Red", &LineDrawer::Red)
                                                     .Action("Blue", &LineDrawer::Blue)
@@ -46,6 +51,8 @@ const ClassInfo& LineDrawer::Table()
 void LineDrawer::OnStart()
 {
     lineCount = 0;
+    // The lines are children of this object: they keep to the sheet.
+    gameObject().clipTo = sheet;
     lineColor = kYellow;
 }
 
@@ -72,7 +79,11 @@ void LineDrawer::OnFrame()
 
 void LineDrawer::Undo()
 {
-    if (lineCount < 1) return;
+    // With no line left, the one thing to undo is the bin.
+    if (lineCount < 1) {
+        BringBackBinned();
+        return;
+    }
     // A line that is not there is skipped, and still counts as removed.
     lineKill = engine().Find(lineToKill);
     if (lineKill) engine().Destroy(*lineKill);
@@ -83,6 +94,46 @@ void LineDrawer::Undo()
 void LineDrawer::Reset()
 {
     while (lineCount >= 1) Undo();
+    // A new template: what the bin took belongs to the old one.
+    DropBinned();
+}
+
+void LineDrawer::Bin()
+{
+    if (lineCount < 1) return;
+    // Only the latest clearing can be undone; the one before it is gone for good.
+    DropBinned();
+    for (int n = 1; n <= lineCount; ++n) {
+        GameObject* line = engine().Find(LineName(n));
+        if (!line) continue;
+        line->SetName(BinnedName(n));
+        line->SetActive(false);
+    }
+    binnedLines = lineCount;
+    lineCount = 0;
+    lineToKill = LineName(lineCount);
+    fingerPositions.clear();
+}
+
+void LineDrawer::BringBackBinned()
+{
+    if (binnedLines < 1) return;
+    for (int n = 1; n <= binnedLines; ++n) {
+        GameObject* line = engine().Find(BinnedName(n));
+        if (!line) continue;
+        line->SetName(LineName(n));
+        line->SetActive(true);
+    }
+    lineCount = std::exchange(binnedLines, 0);
+    lineToKill = LineName(lineCount);
+}
+
+void LineDrawer::DropBinned()
+{
+    for (int n = 1; n <= binnedLines; ++n) {
+        if (GameObject* line = engine().Find(BinnedName(n))) engine().Destroy(*line);
+    }
+    binnedLines = 0;
 }
 
 void LineDrawer::Black() { lineColor = kBlack; }

@@ -24,6 +24,8 @@ public:
 
     // Authored: set by the screen file.
     ObjectRef lineTemplate;
+    // The sheet of paper (an interface element): strokes are drawn within its rectangle only.
+    ObjectRef sheet;
     // Set by code.
     ObjectRef currentLine;
     // The object whose polyline is the current line's (the current line itself).
@@ -34,12 +36,18 @@ public:
     ObjectRef lineKill;
     Color lineColor = kYellow;
     bool faultyLineStart = false;
+    // Lines the bin took off the paper, hidden and kept until the next undo can bring them back:
+    // how many (named "BinnedLine" and their old number); 0 when there are none.
+    int binnedLines = 0;
 
     void OnStart() override;
     void OnFrame() override;
 
     void Undo();
     void Reset();
+    // Clears the paper as the bin does: every line goes at once, and an undo before any new line
+    // brings all of them back at once.
+    void Bin();
     void Black();
     void Red();
     void Blue();
@@ -54,6 +62,8 @@ public:
 private:
     Vec2 PointerWorld() const;
     Polyline* CurrentPolyline() const;
+    void BringBackBinned();
+    void DropBinned();
 };
 
 }  // namespace tt

@@ -1,13 +1,17 @@
-// Finger drawing through the frame loop: presses, strokes, colours, undo and reset.
+// Finger drawing through the frame loop: presses, strokes, colours, undo, reset and the bin.
 #include "app/AllBehaviours.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
 #include "platform/headless/TestApp.h"
 #include "tracing/LineDrawer.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tt {
 namespace {
@@ -24,6 +28,8 @@ const char* kScreen = R"({"objects": [
      "button": [{"target": "LineDrawer", "action": "LineDrawer.Undo"}]},
     {"name": "ResetButton", "position": [500, 100], "size": [100, 100], "picture": "dot",
      "button": [{"target": "LineDrawer", "action": "LineDrawer.Reset"}]},
+    {"name": "BinButton", "position": [700, 100], "size": [100, 100], "picture": "dot",
+     "button": [{"target": "LineDrawer", "action": "LineDrawer.Bin"}]},
     {"name": "Sticker", "position": [960, 900], "size": [300, 200], "picture": "dot",
      "components": [{"type": "MouseUIClickThrough"}]}]})";
 
@@ -183,6 +189,75 @@ TEST_F(DrawingTest, TheLineBeingDrawnCanBeUndoneMidStrokeWithoutComingBack)
     Do("release");
     EXPECT_EQ(Line(1), nullptr);
     EXPECT_EQ(drawer().lineCount, 0);
+}
+
+
+// Which lines are on the paper, by name, and which the bin holds hidden.
+std::string Shown(Engine& engine, int upTo)
+{
+    std::string shown;
+    for (int n = 1; n <= upTo; ++n) {
+        for (const std::string& name : {"Line" + std::to_string(n), "BinnedLine" + std::to_string(n)}) {
+            const GameObject* line = engine.Find(name);
+            if (line) shown += (shown.empty() ? "" : " ") + name + (line->activeSelf() ? "" : "(hidden)");
+        }
+    }
+    return shown;
+}
+
+TEST_F(DrawingTest, TheBinClearsThePaperAndOneUndoBringsTheWholeDrawingBack)
+{
+    for (int n = 0; n < 3; ++n) Stroke(-3, static_cast<float>(n), 3, static_cast<float>(n));
+    Do("tap RedButton");
+    Do("tap BinButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "BinnedLine1(hidden) BinnedLine2(hidden) BinnedLine3(hidden)")
+        << "the paper is clear and the lines are kept aside";
+    EXPECT_EQ(drawer().lineCount, 0);
+    EXPECT_EQ(drawer().binnedLines, 3);
+    Do("tap UndoButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "Line1 Line2 Line3") << "one undo after the bin brings every line back";
+    EXPECT_EQ(drawer().lineCount, 3);
+    EXPECT_EQ(drawer().lineToKill, "Line3");
+    EXPECT_EQ(drawer().binnedLines, 0);
+    Do("tap UndoButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "Line1 Line2") << "the next undo takes the newest line again";
+    Stroke(-3, 4, 3, 4);
+    EXPECT_EQ(Line(3)->startColor(), LineDrawer::kRed) << "the bin leaves the chosen colour alone";
+}
+
+TEST_F(DrawingTest, TheBinsDrawingComesBackOnlyOnceTheLinesDrawnAfterItAreUndone)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> after;
+        std::string shown;
+        int count;
+    };
+    const Case cases[] = {
+        {"a new line, then undo twice", {"stroke", "tap UndoButton", "tap UndoButton"}, "Line1 Line2", 2},
+        {"a new line, then undo once", {"stroke", "tap UndoButton"}, "BinnedLine1(hidden) BinnedLine2(hidden)", 0},
+        {"a new line binned in turn, then undo", {"stroke", "tap BinButton", "tap UndoButton"}, "Line1", 1},
+        {"a template change (reset), then undo", {"tap ResetButton", "tap UndoButton"}, "", 0},
+        {"the bin again on a clear paper, then undo", {"tap BinButton", "tap UndoButton"}, "Line1 Line2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawer().Reset();
+        app->RunFor(0.05);
+        Stroke(-3, 0, 3, 0);
+        Stroke(-3, 1, 3, 1);
+        Do("tap BinButton");
+        for (const std::string& step : c.after) {
+            if (step == "stroke") {
+                Stroke(-3, 2, 3, 2);
+            } else {
+                Do(step);
+            }
+        }
+        app->RunFor(0.05);
+        EXPECT_EQ(Shown(app->engine(), 3), c.shown);
+        EXPECT_EQ(drawer().lineCount, c.count);
+    }
 }
 
 }  // namespace

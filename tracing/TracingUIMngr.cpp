@@ -13,6 +13,7 @@
 #include "platform/services/ProgressStore.h"
 #include "platform/engine/Polyline.h"
 #include "platform/engine/Trail.h"
+#include "tracing/ChoiceMark.h"
 #include "tracing/LineDrawer.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ const ClassInfo& TracingUIMngr::Table()
                                                        .Field("pronouncedLetter", &TracingUIMngr::pronouncedLetter)
                                                        .Field("sceneName", &TracingUIMngr::sceneName)
                                                        .Authored("initiationCover", &TracingUIMngr::initiationCover)
+                                                       .Authored("chips", &TracingUIMngr::chips)
+                                                       .Authored("chipMark", &TracingUIMngr::chipMark)
                                                        .Family("switch", 1, kTemplates, &TracingUIMngr::switchTo)
                                                        .Action("SelectNextLetter", &TracingUIMngr::SelectNextLetter)
                                                        .Action("SelectPreviousLetter", &TracingUIMngr::SelectPreviousLetter)
@@ -82,7 +85,8 @@ const ClassInfo& TracingUIMngr::Table()
                                                        .Action("LetterSelectAnimation", &TracingUIMngr::LetterSelectAnimation)
                                                        .Action("ClickSFX", &TracingUIMngr::ClickSFX)
                                                        .Action("GoHome", &TracingUIMngr::GoHome)
-                                                       .Action("Black", &TracingUIMngr::Black);
+                                                       .Action("Black", &TracingUIMngr::Black)
+                                                       .Action("KeepDrawing", &TracingUIMngr::KeepDrawing);
     return table;
 }
 
@@ -189,6 +193,9 @@ void TracingUIMngr::ShowTemplate()
     if (tracingTemplate && letterorder < static_cast<int>(letters.size())) {
         tracingTemplate->SetPicture(letters[static_cast<std::size_t>(letterorder)].name);
     }
+    // The chip of the template shown is marked, however the template was reached.
+    ChoiceMark* mark = chipMark ? chipMark->Find<ChoiceMark>() : nullptr;
+    if (mark && letterorder < static_cast<int>(chips.size())) mark->Mark(chips[static_cast<std::size_t>(letterorder)]);
 }
 
 void TracingUIMngr::CountTraced()

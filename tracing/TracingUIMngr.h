@@ -21,6 +21,9 @@ public:
     ObjectRef tracingTemplate;
     std::vector<PictureRef> letters;
     ObjectRef initiationCover;
+    // The ten template chips in order, and the mark that sits on the current one.
+    std::vector<ObjectRef> chips;
+    ObjectRef chipMark;
     // Set by code.
     Color lineColor;
     float rfloat = 0;
@@ -48,12 +51,14 @@ public:
     void ClickSFX();
     void GoHome();
     void Black();
+    // Keeps the drawing for the grown-ups, template under the lines, when there is one: on every
+    // template change, on the way home and before the bin clears the paper.
+    void KeepDrawing();
 
 private:
     void UpdateTemplate();
     void ShowTemplate();
     void CountTraced();
-    void KeepDrawing();
 };
 
 }  // namespace tt

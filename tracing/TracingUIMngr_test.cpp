@@ -1,4 +1,5 @@
-// The tracing screen through the frame loop: its intro, the template changes and the way home.
+// The tracing screen through the frame loop: its intro, the template changes, the bin, the marked
+// chip and the way home.
 #include "app/AllBehaviours.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -31,11 +32,13 @@ protected:
                                  {"name": "Click", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
         std::string pictures;
         std::string buttons;
+        std::string chips;
         for (int n = 1; n <= 10; ++n) {
             const std::string number = std::to_string(n);
             content.Picture("trace" + number);
             sounds += R"(,{"name": ")" + number + R"(", "clip": "word", "volume": 1, "pitch": 1, "loop": false})";
             pictures += (n > 1 ? "," : "") + std::string("\"trace") + number + "\"";
+            chips += (n > 1 ? "," : "") + std::string("\"Switch") + number + "\"";
             buttons += R"(,{"name": "Switch)" + number + R"(", "position": [)" + std::to_string(100 * n) +
                        R"(, 1000], "size": [80, 80], "picture": "trace1", "button": [{"target": "Tracing", "action": "TracingUIMngr.switch)" +
                        number + R"("}]})";
@@ -47,8 +50,9 @@ protected:
             {"name": "Sounds", "components": [{"type": "AudioManager", "fields": {"sounds": "sounds.json"}}]},
             {"name": "Music", "components": [{"type": "MusicManager", "fields": {"songs": "songs.json"}}]},
             {"name": "Template", "position": [960, 500], "size": [600, 600], "picture": "trace1",
-             "components": [{"type": "MouseUIClickThrough"}]},
-            {"name": "LineDrawer", "components": [{"type": "LineDrawer", "fields": {"lineTemplate": "LineTemplate"}}],
+             "components": [{"type": "MouseUIClickThrough"}],
+             "children": [{"name": "Sheet", "size": [500, 500]}]},
+            {"name": "LineDrawer", "components": [{"type": "LineDrawer", "fields": {"lineTemplate": "LineTemplate", "sheet": "Sheet"}}],
              "children": [{"name": "Templates", "active": false, "children": [
                 {"name": "LineTemplate", "polyline": {"points": [[0, 0], [0, 0]], "width": 0.3},
                  "components": [{"type": "LineController"}]}]}]},
@@ -59,11 +63,17 @@ protected:
                         {"target": "Tracing", "action": "TracingUIMngr.LetterSelectAnimation", "arg": "Next"},
                         {"target": "Tracing", "action": "TracingUIMngr.SelectNextLetter"}]},
             {"name": "Home", "position": [100, 100], "size": [100, 100], "picture": "trace1",
-             "button": [{"target": "Tracing", "action": "TracingUIMngr.GoHome"}]})" +
+             "button": [{"target": "Tracing", "action": "TracingUIMngr.GoHome"}]},
+            {"name": "Undo", "position": [100, 300], "size": [100, 100], "picture": "trace1",
+             "button": [{"target": "LineDrawer", "action": "LineDrawer.Undo"}]},
+            {"name": "Bin", "position": [1800, 300], "size": [100, 100], "picture": "trace1",
+             "button": [{"target": "Tracing", "action": "TracingUIMngr.KeepDrawing"}, {"target": "LineDrawer", "action": "LineDrawer.Bin"}]},
+            {"name": "ChipMark", "size": [90, 90], "picture": "trace1", "components": [{"type": "ChoiceMark"}]})" +
                                    buttons + R"(,
             {"name": "Cover", "position": [960, 540], "size": [1920, 1080], "picture": "trace1"},
             {"name": "Tracing", "components": [{"type": "TracingUIMngr", "fields": {
-                "tracingTemplate": "Template", "letters": [)" + pictures + R"(], "initiationCover": "Cover"}}]}]})";
+                "tracingTemplate": "Template", "letters": [)" + pictures + R"(], "initiationCover": "Cover",
+                "chips": [)" + chips + R"(], "chipMark": "ChipMark"}}]}]})";
         content.Scene("Tracing", screen);
         content.Scene("Elsewhere", screen);
         content.Scene("MainMenu", R"({"objects": []})");
@@ -277,6 +287,31 @@ TEST_F(TracingTest, LeavingATemplateWithLinesCountsItTraced)
     }
 }
 
+TEST_F(TracingTest, TheChipOfTheTemplateShownIsMarkedHoweverItWasReached)
+{
+    LaunchPastIntro();
+    const auto marked = [&] {
+        const Vec3 mark = app->engine().Find("ChipMark")->WorldPosition();
+        for (int n = 1; n <= 10; ++n) {
+            const Vec3 chip = app->engine().Find("Switch" + std::to_string(n))->WorldPosition();
+            if (mark.x == chip.x && mark.y == chip.y) return n;
+        }
+        return 0;
+    };
+    EXPECT_EQ(marked(), 1) << "the first template's chip is marked when the screen opens";
+    struct Step {
+        const char* command;
+        int chip;
+    };
+    const Step steps[] = {{"tap Next", 2}, {"tap Switch7", 7}, {"tap Switch7", 7}, {"tap Switch10", 10}, {"tap Next", 1}};
+    for (const Step& step : steps) {
+        Do(step.command);
+        app->RunFor(1.1);
+        EXPECT_EQ(marked(), step.chip) << "after " << step.command;
+        EXPECT_EQ(tracing().letterorder, step.chip - 1) << "after " << step.command;
+    }
+}
+
 // The same screen, its drawings kept in a folder as the program keeps them.
 class TracingDrawingsTest : public TracingTest {
 protected:
@@ -331,6 +366,47 @@ TEST_F(TracingDrawingsTest, ATemplateLeftWithLinesIsKeptAsOnePictureWithTheTempl
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 290, 400), kTemplate) << leave << ": no template away from the line";
         EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 10, 100), kTemplate) << leave << ": the line reaches past its start";
     }
+}
+
+TEST_F(TracingDrawingsTest, TheBinKeepsTheDrawingFirstAndAnUndoRightAfterBringsItAllBack)
+{
+    LaunchKeeping();
+    DrawTwoLines();
+    Do("tap Bin");
+    Do("frames 2");
+    ASSERT_EQ(keeper->Files().size(), 1u) << "the drawing the bin cleared was not kept for the grown-ups";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(keeper->Decode(keeper->folder() / keeper->Files()[0]), 290, 100), kLine)
+        << "the kept picture lacks the child's line";
+    EXPECT_EQ(drawer().lineCount, 0) << "the paper is not clear after the bin";
+    EXPECT_FALSE(app->engine().Find("BinnedLine1")->activeSelf());
+    Do("tap Undo");
+    ASSERT_NE(app->engine().Find("Line1"), nullptr);
+    ASSERT_NE(app->engine().Find("Line2"), nullptr);
+    EXPECT_TRUE(app->engine().Find("Line1")->activeSelf() && app->engine().Find("Line2")->activeSelf())
+        << "one undo did not bring back the whole drawing";
+    EXPECT_EQ(drawer().lineCount, 2);
+    // The bin on a clear paper keeps nothing more.
+    Do("tap Bin");
+    Do("tap Bin");
+    Do("frames 2");
+    EXPECT_EQ(keeper->Files().size(), 2u) << "only a drawing with lines is kept";
+}
+
+TEST_F(TracingDrawingsTest, ALineRunningOffTheSheetIsCutAtItsEdgeInTheKeptPicture)
+{
+    LaunchKeeping();
+    // From off the template on the left, across the sheet and off its right edge; the sheet is
+    // the middle 500 x 500 of the template's 600 x 600, from (710, 250) to (1210, 750).
+    Do("drag 560,300 1360,300 0.3");
+    Do("tap Next");
+    Do("frames 2");
+    ASSERT_EQ(keeper->Files().size(), 1u);
+    const ShelfPicture picture = keeper->Decode(keeper->folder() / keeper->Files()[0]);
+    ASSERT_EQ(picture.width, 600);
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 40, 100), kTemplate) << "the line runs onto the template's edge, off the sheet";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 60, 100), kLine) << "the line stops short of the sheet's left edge";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 540, 100), kLine) << "the line stops short of the sheet's right edge";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 560, 100), kTemplate) << "the line runs past the sheet's right edge";
 }
 
 TEST_F(TracingDrawingsTest, TheHundredAndFirstDrawingTakesTheOldestOfTheAppsOwnFilesAndNothingElse)

@@ -71,6 +71,9 @@ public:
     Vec2 size;
     // How the rectangle follows its parent's (the display's, for a root) when that changes size.
     RectFit fit;
+    // The interface element whose rectangle the children are drawn within, when one is set: the
+    // sheet of paper that strokes keep to.
+    ObjectRef clipTo;
 
     // Picture component.
     bool hasPicture() const { return hasPicture_; }

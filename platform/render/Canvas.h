@@ -65,6 +65,10 @@ public:
     // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
     // Clear then fills only the limited part.
     virtual void SetClip(const DrawRect* rect) { (void)rect; }
+    // Keeps what the calls after it draw within `rect` as well as within the limit already set,
+    // until the matching PopClip; pairs nest.
+    virtual void PushClip(const DrawRect& rect) { (void)rect; }
+    virtual void PopClip() {}
 };
 
 }  // namespace tt

@@ -249,6 +249,16 @@ void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mesh
     commands_.push_back(std::move(c));
 }
 
+void DrawList::PushClip(const DrawRect& rect)
+{
+    // A limit changes nothing by itself outside its rectangle.
+    Command c = Make(Kind::PushClip, rect, Mix(7, HashOf(rect)));
+    c.rect = rect;
+    commands_.push_back(std::move(c));
+}
+
+void DrawList::PopClip() { commands_.push_back(Make(Kind::PopClip, {0, 0, 0, 0}, 8)); }
+
 std::vector<std::string> DrawList::PictureNames() const
 {
     std::vector<std::string> names;
@@ -261,7 +271,9 @@ std::vector<std::string> DrawList::PictureNames() const
 void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
 {
     for (const Command& c : commands_) {
-        if (clip && !Overlap(c.bounds, *clip)) continue;
+        // Limits always pass, so that every push meets its pop.
+        const bool limit = c.kind == Kind::PushClip || c.kind == Kind::PopClip;
+        if (clip && !limit && !Overlap(c.bounds, *clip)) continue;
         switch (c.kind) {
         case Kind::Clear: canvas.Clear(c.start); break;
         case Kind::Picture: canvas.DrawPicture(c.name, c.rect, c.degrees, c.opacity, c.fill, c.brightness); break;
@@ -276,6 +288,8 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
             break;
         case Kind::Triangles: canvas.DrawMesh(c.mesh, c.opaque); break;
         case Kind::TriangleLayer: canvas.DrawMeshLayer(c.layer, c.layerMeshes); break;
+        case Kind::PushClip: canvas.PushClip(c.rect); break;
+        case Kind::PopClip: canvas.PopClip(); break;
         }
     }
 }

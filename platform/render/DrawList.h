@@ -27,6 +27,9 @@ public:
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
     void DrawMesh(const Mesh& triangles, bool opaque) override;
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
+    // Kept in the list and always replayed, whatever part is redrawn.
+    void PushClip(const DrawRect& rect) override;
+    void PopClip() override;
 
     // The list is replayed onto a target that draws pictures in its own whole pixels at this
     // placement: two pictures are then the same when they land on the same pixels there, so that
@@ -51,7 +54,7 @@ public:
     static std::vector<DrawRect> Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen);
 
 private:
-    enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer };
+    enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer, PushClip, PopClip };
     struct Command {
         Kind kind = Kind::Clear;
         // Where the command can leave pixels, in design pixels; a picture with a shape only around

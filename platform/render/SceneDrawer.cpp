@@ -4,11 +4,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/ShownSize.h"
 #include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/GlowMesh.h"
 
 #include <algorithm>
+
+#include <optional>
 
 namespace tt {
 
@@ -58,6 +61,14 @@ struct Placement {
 Color Darkened(Color color, float brightness)
 {
     return {color.r * brightness, color.g * brightness, color.b * brightness, color.a};
+}
+
+// An interface element's rectangle on screen, in design pixels.
+DrawRect ShownRect(const GameObject& object)
+{
+    const Vec2 size = ShownSize(object);
+    const Vec3 centre = object.WorldPosition();
+    return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
 }
 
 // A shown object that only draws a line.
@@ -143,6 +154,10 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     }
     // A line's points are world points: the object's own placement does not move them.
     if (object.polyline() && here.opacity > 0) canvas.DrawPolyline(*object.polyline());
+    // Strokes keep to their sheet of paper: whatever the children draw past its edge is cut off.
+    const GameObject* sheet = object.clipTo;
+    const std::optional<DrawRect> limit = sheet && sheet->hasRect ? std::optional<DrawRect>(ShownRect(*sheet)) : std::nullopt;
+    if (limit) canvas.PushClip(*limit);
     // Finished strokes of a painting are kept in layers of their own.
     std::vector<LayerMesh> kept;
     const std::size_t first = SettledStrokes(object, now, kept);
@@ -166,6 +181,7 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         DrawObject(child, here, canvas, now);
     }
     drawLines();
+    if (limit) canvas.PopClip();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Polyline.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PixelSnap.h"
 #include "platform/render/PixelPlacement.h"
 #include "platform/services/PictureShelf.h"
 #include "platform/sdl/PngDecoder.h"
@@ -347,7 +348,37 @@ SDL_Rect SdlCanvas::PixelsOf(const DrawRect& rect) const
 
 void SdlCanvas::SetClip(const DrawRect* rect)
 {
+    baseClip_ = rect ? std::optional<DrawRect>(*rect) : std::nullopt;
+    pushedClips_.clear();
+    ApplyClip();
+}
+
+void SdlCanvas::PushClip(const DrawRect& rect)
+{
+    const std::optional<DrawRect> outer = pushedClips_.empty() ? baseClip_ : pushedClips_.back();
+    DrawRect inner = rect;
+    if (outer) {
+        const float left = std::max(outer->x, rect.x);
+        const float top = std::max(outer->y, rect.y);
+        const float right = std::min(outer->x + outer->w, rect.x + rect.w);
+        const float bottom = std::min(outer->y + outer->h, rect.y + rect.h);
+        inner = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+    pushedClips_.push_back(inner);
+    ApplyClip();
+}
+
+void SdlCanvas::PopClip()
+{
+    if (!pushedClips_.empty()) pushedClips_.pop_back();
+    ApplyClip();
+}
+
+void SdlCanvas::ApplyClip()
+{
     FillIfPending();
+    const std::optional<DrawRect> limit = pushedClips_.empty() ? baseClip_ : std::optional<DrawRect>(pushedClips_.back());
+    const DrawRect* rect = limit ? &*limit : nullptr;
     clipped_ = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -851,20 +882,16 @@ void SdlCanvas::DrawTriangles(const Triangles& triangles)
     if (triangles.indices.empty()) return;
     // Blending costs a software frame dearly; opaque lines are written as they are.
     SDL_SetRenderDrawBlendMode(renderer_, triangles.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const std::vector<SDL_Vertex>* vertices = &triangles.vertices;
-    std::vector<SDL_Vertex> inPixels;
+    meshVertices_ = triangles.vertices;
     if (inPixels_ && !drawingInk_) {
         // The triangles are kept in design pixels; in the window's own pixels they are moved there.
-        inPixels = triangles.vertices;
-        for (SDL_Vertex& v : inPixels) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
-        vertices = &inPixels;
+        for (SDL_Vertex& v : meshVertices_) v.position = {offsetX_ + v.position.x * scale_, offsetY_ + v.position.y * scale_};
     } else if (drawingInk_ && (ink_->left != 0 || ink_->top != 0)) {
         // The layer starts where the shown design space does.
-        inPixels = triangles.vertices;
-        for (SDL_Vertex& v : inPixels) v.position = {v.position.x - static_cast<float>(ink_->left), v.position.y - static_cast<float>(ink_->top)};
-        vertices = &inPixels;
+        for (SDL_Vertex& v : meshVertices_) v.position = {v.position.x - static_cast<float>(ink_->left), v.position.y - static_cast<float>(ink_->top)};
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices->data(), static_cast<int>(vertices->size()),
+    SnapToPixels(renderer_, meshVertices_);
+    SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()),
                        triangles.indices.data(), static_cast<int>(triangles.indices.size()));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -1113,6 +1140,7 @@ void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
     // The software renderer blends a triangle through a scratch surface of its own; opaque ribbons
     // are written straight into the frame.
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SnapToPixels(renderer_, meshVertices_);
     SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()), nullptr, 0);
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

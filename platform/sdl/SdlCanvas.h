@@ -45,6 +45,8 @@ public:
     void DrawMesh(const Mesh& triangles, bool opaque) override;
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
     void SetClip(const DrawRect* rect) override;
+    void PushClip(const DrawRect& rect) override;
+    void PopClip() override;
 
     // Draws in the target's own pixels: design pixels times `scale`, moved by the offsets (where
     // the design origin lies, see DisplayFit). Pictures are then scaled once, when first shown at a size, and copied as they
@@ -101,6 +103,7 @@ private:
     // Copies a kept surface onto the target surface at `at`, within the clip.
     void Blit(SDL_Surface* surface, const SDL_Rect& source, const SDL_Rect& at, std::uint8_t alpha, bool opaque);
     // The texture of a kept surface, made when the renderer must turn it.
+    void ApplyClip();
     SDL_Texture* TextureOf(const Texture& kept);
     // Fills the clip with the colour of the last Clear, unless a picture covered it first.
     void FillIfPending();
@@ -152,6 +155,10 @@ private:
     // Counts layer uses, to let the longest unused go.
     std::uint64_t layerUses_ = 0;
     bool clipped_ = false;
+    // The limit SetClip gave (the part of the frame being drawn), and the pushed limits within it,
+    // each already cut to the one before, in design pixels.
+    std::optional<DrawRect> baseClip_;
+    std::vector<DrawRect> pushedClips_;
     // Set while the layer of older lines is drawn, in design pixels.
     bool drawingInk_ = false;
     // The triangles of each polyline drawn in the last frame, by line; a line not drawn in a

@@ -3,6 +3,7 @@
 
 #include "platform/engine/RibbonMesh.h"
 #include "platform/render/LineMesh.h"
+#include "platform/sdl/PixelSnap.h"
 #include "platform/sdl/PngDecoder.h"
 #include "platform/sdl/PngMemoryWriter.h"
 
@@ -62,6 +63,7 @@ void DrawStroke(SDL_Renderer* renderer, const DrawingStroke& stroke)
         const LineMesh mesh = TessellateLine(stroke.points, {stroke.width, stroke.colors.front(), stroke.colors.back(), true, true, true});
         vertices.reserve(mesh.vertices.size());
         for (const LineVertex& v : mesh.vertices) vertices.push_back(Vertex(v.position, v.color));
+        SnapToPixels(renderer, vertices);
         SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), mesh.indices.data(),
                            static_cast<int>(mesh.indices.size()));
         return;
@@ -69,6 +71,7 @@ void DrawStroke(SDL_Renderer* renderer, const DrawingStroke& stroke)
     const Mesh ribbon = BuildRibbon(stroke.points, stroke.width, stroke.colors);
     vertices.reserve(ribbon.size());
     for (const MeshVertex& v : ribbon) vertices.push_back({{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+    SnapToPixels(renderer, vertices);
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
@@ -99,10 +102,30 @@ bool SdlDrawingPainter::Paint(const Drawing& drawing, std::vector<unsigned char>
         *error = SDL_GetError();
         return false;
     }
+    // The strokes keep to the sheet, as they did on screen: the paper around it is put back over
+    // them. (A clip on the renderer would do the same, but leaves SDL's per-thread error buffer
+    // behind on the album's worker thread.)
+    const bool onSheet = drawing.sheetWidth > 0 && drawing.sheetHeight > 0;
+    Surface paperOnly(onSheet ? SDL_DuplicateSurface(target.get()) : nullptr);
     for (const DrawingStroke& stroke : drawing.strokes) DrawStroke(renderer.get(), stroke);
     // The renderer queues its drawing until it is presented.
     SDL_RenderPresent(renderer.get());
     renderer.reset();
+    if (paperOnly) {
+        SDL_SetSurfaceBlendMode(paperOnly.get(), SDL_BLENDMODE_NONE);
+        const int w = drawing.width;
+        const int h = drawing.height;
+        const int left = std::clamp(drawing.sheetX, 0, w);
+        const int top = std::clamp(drawing.sheetY, 0, h);
+        const int right = std::clamp(drawing.sheetX + drawing.sheetWidth, left, w);
+        const int bottom = std::clamp(drawing.sheetY + drawing.sheetHeight, top, h);
+        for (SDL_Rect around : {SDL_Rect{0, 0, w, top}, SDL_Rect{0, bottom, w, h - bottom}, SDL_Rect{0, top, left, bottom - top},
+                                SDL_Rect{right, top, w - right, bottom - top}}) {
+            if (around.w <= 0 || around.h <= 0) continue;
+            SDL_Rect at = around;
+            SDL_BlitSurface(paperOnly.get(), &around, target.get(), &at);
+        }
+    }
     return EncodePng(target.get(), png, error);
 }
 

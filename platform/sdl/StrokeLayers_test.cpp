@@ -1,4 +1,5 @@
-// Painted strokes kept in a layer look exactly as when drawn afresh, and the layer follows every change.
+// Painted strokes kept in a layer look exactly as when drawn afresh, and the layer follows every change;
+// strokes stop at the edge of the sheet they keep to.
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "platform/render/DrawList.h"
@@ -18,7 +19,8 @@ protected:
         content.Scene("Paint", R"({"objects": [{"name": "Strokes", "children": [
             {"name": "A", "position": [-6, 2], "trail": {"width": 20, "colors": ["#ff0000", "#0000ff"]}},
             {"name": "B", "position": [-6, 0], "trail": {"width": 20, "colors": ["#00aa00"]}},
-            {"name": "C", "position": [-6, -2], "trail": {"width": 20, "colors": ["#aa00aa", "#ffaa00"]}}]}]})");
+            {"name": "C", "position": [-6, -2], "trail": {"width": 20, "colors": ["#aa00aa", "#ffaa00"]}}]},
+            {"name": "Sheet", "position": [960, 540], "size": [800, 1080]}]})");
         app.Start("Paint");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -157,6 +159,45 @@ TEST_F(StrokeLayerTest, ARecordedFrameReplaysToTheSamePixels)
     EXPECT_TRUE(Frame(true) == direct) << "the replayed frame differs from the one drawn directly";
     canvas = std::make_unique<SdlCanvas>(renderer, content.root() / "pictures", "");
     EXPECT_TRUE(Frame(true) == direct) << "a new canvas replaying the frame draws it differently";
+}
+
+
+TEST_F(StrokeLayerTest, StrokesStopAtTheirSheetsEdgeFreshKeptAndReplayedInParts)
+{
+    // The sheet runs from x 560 to 1360; stroke A from 312 to 1608, stroke B likewise.
+    app.engine().Find("Strokes")->clipTo = *app.engine().Find("Sheet");
+    Stroke("A", 2, -6, 6);
+    Stroke("B", 0, -6, 6);
+    const auto check = [&](const std::vector<std::uint32_t>& frame, const char* how) {
+        const std::uint32_t backdrop = frame[0];
+        for (const float y : {2.0f, 0.0f}) {
+            EXPECT_EQ(frame[At(-5, y)], backdrop) << how << ": paint left of the sheet, on the wall";
+            EXPECT_NE(frame[At(0, y)], backdrop) << how << ": no paint on the sheet";
+            EXPECT_NE(frame[At(3.6f, y)], backdrop) << how << ": the stroke stops short of the sheet's edge";
+            EXPECT_EQ(frame[At(3.8f, y)], backdrop) << how << ": paint right of the sheet, on the wall";
+        }
+    };
+    check(Frame(), "while painting");
+    app.RunFor(2);
+    check(Frame(), "kept in the layer");
+    // The window redraws only the parts that changed, each limited to its part; the sheet's
+    // limit lies within each.
+    DrawList list;
+    DrawScene(app.engine(), list);
+    canvas->SetClip(nullptr);
+    canvas->Clear({1, 1, 1, 1});
+    for (const DrawRect& part : {DrawRect{0, 0, 960, 1080}, DrawRect{960, 0, 960, 1080}}) {
+        canvas->SetClip(&part);
+        list.ReplayOnto(*canvas, &part);
+    }
+    canvas->SetClip(nullptr);
+    SDL_RenderPresent(renderer);
+    std::vector<std::uint32_t> pixels(1920 * 1080);
+    for (int y = 0; y < 1080; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        std::copy(row, row + 1920, pixels.begin() + y * 1920);
+    }
+    check(pixels, "replayed in two parts");
 }
 
 }  // namespace

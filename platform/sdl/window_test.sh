@@ -110,9 +110,9 @@ sleep 0.3
 if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
   xwd -id "$window" -silent | python3 "$(dirname "$0")/xwd_to_png.py" >"$TT_WINDOW_SHOT"
 fi
-# The next-template arrow (design (1550, 460)) leaves the traced "3", and the window is closed at
+# The next-template arrow (design (1800, 660)) leaves the traced "3", and the window is closed at
 # once: the drawing, still being made, is kept all the same.
-xdotool mousemove $((X + 1033)) $((Y + 307)) click 1
+xdotool mousemove $((X + 1200)) $((Y + 440)) click 1
 sleep 0.1
 kill -TERM "$app"
 wait "$app"

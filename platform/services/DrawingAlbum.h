@@ -31,6 +31,12 @@ struct Drawing {
     std::vector<DrawingStroke> strokes;
     // When it was left, in UTC ticks: the file's name tells it.
     std::int64_t utcTicks = 0;
+    // The sheet of paper on the picture, from its top-left corner: strokes are cut off at its
+    // edge, as on screen. No width: the whole drawing.
+    int sheetX = 0;
+    int sheetY = 0;
+    int sheetWidth = 0;
+    int sheetHeight = 0;
 };
 
 // How far a drawing's small picture has come.
