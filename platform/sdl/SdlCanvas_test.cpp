@@ -162,6 +162,8 @@ TEST(SdlCanvas, ALabelDrawsEachCharacterInItsOwnColourAndAGrownRunAboutItsPlace)
     EXPECT_NEAR(ratio, 2.0f, 0.2f) << "the grown 2 should be twice as tall";
     EXPECT_NEAR(grown.blue.centreX(), plain.blue.centreX(), 6) << "grown about the middle of its own place";
     EXPECT_NEAR(grown.blue.centreY(), plain.blue.centreY(), 12);
+}
+
 // A picture drawn darker is its own colours times the brightness, its transparency untouched,
 // whether it is copied as kept pixels, turned, or stretched by the renderer.
 TEST(SdlCanvas, APictureDrawnDarkerKeepsItsShapeAndScalesItsColours)
@@ -200,6 +202,7 @@ TEST(SdlCanvas, APictureDrawnDarkerKeepsItsShapeAndScalesItsColours)
             EXPECT_EQ(pixel(250, 200), (std::array<int, 3>{255, 255, 255})) << c.how << ": the clear half stays clear";
         }
     }
+}
 
 std::uint32_t PixelAt(const Target& target, int x, int y)
 {
