@@ -4,27 +4,12 @@
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/services/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace tt {
-
-namespace {
-
-bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// Where the last character of the first `end` bytes starts (0 when there is none).
-std::size_t LastCharacter(const std::string& text, std::size_t end)
-{
-    std::size_t at = std::min(end, text.size());
-    if (at == 0) return 0;
-    --at;
-    while (at > 0 && Continues(text[at])) --at;
-    return at;
-}
-
-}  // namespace
 
 const ClassInfo& TypeMngr::Table()
 {
@@ -55,25 +40,25 @@ void TypeMngr::alphabetFunction(const std::string& alphabet)
 {
     if (!typedText) return;
     // The key's string goes where the cursor was, and the cursor after it.
-    Retype(LastCharacter(typedText->text(), typedText->text().size()), alphabet);
+    Retype(LastCharacterStart(typedText->text(), typedText->text().size()), alphabet);
 }
 
 void TypeMngr::backSpace()
 {
     if (!typedText) return;
     const std::string& text = typedText->text();
-    const std::size_t cursor = LastCharacter(text, text.size());
+    const std::size_t cursor = LastCharacterStart(text, text.size());
     // Only the cursor: nothing to remove.
     if (cursor == 0) return;
     // One character goes, whole: a character beyond the basic plane is two 16-bit units, and half
     // of it would be no character at all.
-    Retype(LastCharacter(text, cursor), "");
+    Retype(LastCharacterStart(text, cursor), "");
 }
 
 void TypeMngr::Enter()
 {
     if (!typedText) return;
-    Retype(LastCharacter(typedText->text(), typedText->text().size()), "\n");
+    Retype(LastCharacterStart(typedText->text(), typedText->text().size()), "\n");
 }
 
 void TypeMngr::Reset()

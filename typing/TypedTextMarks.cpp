@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/TextBlock.h"
 #include "platform/engine/TextLayouter.h"
+#include "platform/services/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +21,6 @@ constexpr const char* kPulse = "CursorPulse";
 constexpr float kPopFrom = 0.55f;
 constexpr float kPopPeak = 1.3f;
 constexpr double kPeakAt = 0.45;
-
-bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// Where the last character of the first `end` bytes starts (0 when there is none).
-std::size_t LastCharacter(const std::string& text, std::size_t end)
-{
-    std::size_t at = std::min(end, text.size());
-    if (at == 0) return 0;
-    --at;
-    while (at > 0 && Continues(text[at])) --at;
-    return at;
-}
 
 float Smooth(double t)
 {
@@ -76,8 +65,8 @@ void TypedTextMarks::OnFrame()
 
     // The newest character is the one before the cursor, at the end of the shown text.
     const std::string& shown = shownText->text();
-    const std::size_t cursor = LastCharacter(shown, shown.size());
-    const std::size_t newest = LastCharacter(shown, cursor);
+    const std::size_t cursor = LastCharacterStart(shown, shown.size());
+    const std::size_t newest = LastCharacterStart(shown, cursor);
     GrownRun grown;
     if (popAge >= 0 && newest < cursor && shown[newest] != '\n') grown = {newest, cursor, PopScale(popAge / kPopSeconds)};
     shownText->textStyle.grown = grown;
@@ -95,7 +84,7 @@ void TypedTextMarks::FollowCursor()
     if (shown.empty() || lines.count() == 0) return;
     const auto last = static_cast<std::size_t>(lines.count() - 1);
     const std::size_t start = lines.byteStarts[last];
-    const std::size_t cursor = LastCharacter(shown, shown.size());
+    const std::size_t cursor = LastCharacterStart(shown, shown.size());
     if (cursor < start) return;
 
     const int size = std::max(1, static_cast<int>(std::lround(shownText->textStyle.size)));

@@ -1,6 +1,7 @@
 // UTF-8 checks and repairs for text that comes from outside the app.
 #include "platform/services/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tt {
@@ -104,6 +105,16 @@ std::string QuoteForMessage(std::string_view text, std::size_t maxBytes)
     out += '"';
     if (i < text.size()) out += "...";
     return out;
+}
+
+std::size_t LastCharacterStart(std::string_view text, std::size_t end)
+{
+    const auto continues = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    std::size_t at = std::min(end, text.size());
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && continues(text[at])) --at;
+    return at;
 }
 
 }  // namespace tt

@@ -17,4 +17,7 @@ std::string RepairUtf8(std::string_view text);
 // escaped (\n, \u0000, \xFF), and cut once the quoted text reaches `maxBytes`, with "..." added.
 std::string QuoteForMessage(std::string_view text, std::size_t maxBytes = 80);
 
+// Where the last character of the first `end` bytes of `text` starts (0 when there is none).
+std::size_t LastCharacterStart(std::string_view text, std::size_t end);
+
 }  // namespace tt

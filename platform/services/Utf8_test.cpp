@@ -51,5 +51,20 @@ TEST(Utf8Test, QuotedTextIsOneShortPrintableLine)
     for (const Case& c : cases) EXPECT_EQ(QuoteForMessage(c.text, c.maxBytes), c.quoted);
 }
 
+TEST(Utf8, TheLastCharacterStartsAtItsFirstByte)
+{
+    struct Case {
+        std::string text;
+        std::size_t end;
+        std::size_t start;
+    };
+    // "9é€" is 1 + 2 + 3 bytes; an end past the text counts to the text's end.
+    const std::vector<Case> cases = {
+        {"", 0, 0}, {"12", 0, 0}, {"12", 1, 0}, {"12", 2, 1}, {"9\xC3\xA9\xE2\x82\xAC", 3, 1},
+        {"9\xC3\xA9\xE2\x82\xAC", 6, 3}, {"9\xC3\xA9\xE2\x82\xAC", 99, 3}, {"9\xC3\xA9\xE2\x82\xAC", 5, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LastCharacterStart(c.text, c.end), c.start) << c.text << " to " << c.end;
+}
+
 }  // namespace
 }  // namespace tt
