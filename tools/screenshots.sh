@@ -2,7 +2,9 @@
 # Makes a PNG of every screen headless: tools/screenshots.sh BINARY CONTENT_DIR OUT_DIR
 #
 # Each screen in CONTENT_DIR/scenes/ starts on its own with a fresh preference store, a fixed
-# seed and clock, runs 6 s and is photographed as OUT_DIR/NAME.png. A screen that fails is
+# seed and clock, runs 6 s and is photographed as OUT_DIR/NAME.png, on a display of
+# TT_SCREENSHOT_SIZE (WxH, default 1920x1080); with TT_SCREENSHOT_SCREENS_ONLY=1 only the screens as
+# they open, without the panels and drawings shot after them. A screen that fails is
 # reported and the others still run; the exit status is non-zero if any failed. PNGs are
 # shrunk losslessly when optipng or pngcrush is installed.
 set -uo pipefail
@@ -17,6 +19,7 @@ out=$3
 size_warning=$((300 * 1024))
 # A screen that hangs is reported as failed after this many seconds.
 timeout_seconds=${TT_SCREENSHOT_TIMEOUT:-120}
+size=${TT_SCREENSHOT_SIZE:-1920x1080}
 
 if [ ! -x "$binary" ]; then
     echo "$0: $binary is not an executable program" >&2
@@ -64,7 +67,8 @@ shoot() {
     rm -f "$png"
     printf '%s\n' "${commands[@]}" |
         timeout "$timeout_seconds" "$binary" --headless --content "$content" --prefs "$work/$name.prefs.sqlite3" \
-            --drawings "$work/$name.drawings" --seed 1 --clock 2024-01-01T09:00:00Z --scene "$scene" >"$answers" 2>"$errors"
+            --drawings "$work/$name.drawings" --seed 1 --clock 2024-01-01T09:00:00Z --scene "$scene" --size "$size" \
+            >"$answers" 2>"$errors"
     local status=$?
     local problems=()
     if [ $status -eq 124 ]; then
@@ -128,17 +132,19 @@ shots=()
 for scene in "${scenes[@]}"; do shots+=("$(basename "$scene" .json)"); done
 # The menu's review panel (a launch past the due time the first launch set) and the rate-us window
 # (the third launch): SCENE:NAME:COMMAND:EARLIER-LAUNCHES CLOCK-OF-THOSE.
-if [ -f "$content/scenes/MainMenu.json" ]; then
+if [ "${TT_SCREENSHOT_SCREENS_ONLY:-0}" != 1 ] && [ -f "$content/scenes/MainMenu.json" ]; then
     shots+=("MainMenu:MainMenu-welcomed:tap @MainMenuUIMngr.WelcomeParentsStart")
     shots+=("MainMenu:MainMenu-review::1 2023-12-28T09:00:00Z")
     shots+=("MainMenu:MainMenu-rateus::2 2024-01-01T09:00:00Z")
 fi
 # A command of the form <FILE runs the lines of tools/FILE instead (blank lines and # comments skipped).
-[ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
-[ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
-[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-progress:<MainMenu-progress.commands")
-[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings:<MainMenu-drawings.commands")
-[ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings-none:<MainMenu-drawings-none.commands")
+if [ "${TT_SCREENSHOT_SCREENS_ONLY:-0}" != 1 ]; then
+    [ -f "$content/scenes/Tracing.json" ] && shots+=("Tracing:Tracing-traced:<Tracing-traced.commands")
+    [ -f "$content/scenes/Game2.json" ] && shots+=("Game2:Game2-painted:<Game2-painted.commands")
+    [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-progress:<MainMenu-progress.commands")
+    [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings:<MainMenu-drawings.commands")
+    [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings-none:<MainMenu-drawings-none.commands")
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 
 failed=()
