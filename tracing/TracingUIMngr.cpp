@@ -99,6 +99,9 @@ void TracingUIMngr::OnCreate()
 void TracingUIMngr::OnStart()
 {
     sceneName = engine().sceneName();
+    // The cover keeps every button out of reach; a tap on it leaves a soft ring so the child sees
+    // it was felt.
+    if (initiationCover) initiationCover->ringsTaps = true;
     // The same intros as the other activity screens have.
     if (const UIManager_v2::Intro* intro = UIManager_v2::IntroFor(sceneName)) {
         AudioManager::Say(intro->sound);

@@ -144,6 +144,18 @@ TEST_F(TracingTest, TheIntroPlaysTheFirstNameComesAtThreeSecondsAndTheCoverLifts
     EXPECT_TRUE(app->events().Named("song").empty()) << "the tracing screen starts no song";
 }
 
+TEST_F(TracingTest, ATapOnTheCoverIsAnsweredWithARingAndReachesNoButton)
+{
+    Launch();
+    ASSERT_TRUE(CoverUp());
+    Do("tap Next");
+    Do("tap Home");
+    EXPECT_EQ(app->engine().tapRings().size(), 2u) << "each tap on the cover leaves its ring";
+    EXPECT_EQ(tracing().selectedLetter, "1") << "next stays out of reach under the cover";
+    EXPECT_EQ(app->engine().sceneName(), "Tracing") << "and so does home";
+    EXPECT_EQ(Words(), std::vector<std::string>{"TracingIntro"});
+}
+
 TEST_F(TracingTest, AScreenOutsideTheIntroTableHasNoIntroAndNoLift)
 {
     Launch("Elsewhere");
