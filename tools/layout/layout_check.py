@@ -175,23 +175,16 @@ def text_box(image, rect, colour):
 def background(image, box, colour):
     """The dominant colour around a text's letters: the most frequent colour (in steps of 16 a
     channel) among the pixels of the text's box that are not drawn in the text's colour."""
-    buckets = {}
-    for y in range(box[1], box[3] + 1):
-        row = image.rows[y]
-        for x in range(box[0], box[2] + 1):
-            p = (row[3 * x], row[3 * x + 1], row[3 * x + 2])
-            if distance(p, colour) < 40:
-                continue
-            key = (p[0] >> 4, p[1] >> 4, p[2] >> 4)
-            entry = buckets.setdefault(key, [0, 0, 0, 0])
-            entry[0] += 1
-            entry[1] += p[0]
-            entry[2] += p[1]
-            entry[3] += p[2]
-    if not buckets:
-        return None
-    n, r, g, b = max(buckets.values())
-    return (r / n, g / n, b / n)
+
+    def around():
+        for y in range(box[1], box[3] + 1):
+            row = image.rows[y]
+            for x in range(box[0], box[2] + 1):
+                p = (row[3 * x], row[3 * x + 1], row[3 * x + 2])
+                if distance(p, colour) >= 40:
+                    yield p
+
+    return dominant(around())
 
 
 def dominant(colours):

@@ -141,7 +141,7 @@ def main(argv=None) -> int:
                     joined = np.concatenate([audio.read_wav(Path(work) / f"{s}.wav")[0] for s in SPECTROGRAM_WORDS])
                     audio.write_wav(Path(work) / "numbers.wav", joined, RATE)
                     suffix = "-as-made" if pace.startswith("as made") else ""
-                    png = out / f"spectrogram-{model.split('/')[-1]}{suffix}.png"
+                    png = out / f"sonogram-{model.split('/')[-1]}{suffix}.png"
                     subprocess.run(["sox", str(Path(work) / "numbers.wav"), "-n", "rate", str(RATE), "spectrogram",
                                     "-x", "900", "-y", "257", "-z", "80",
                                     "-t", f"{voice_name}, {pace}: two, six, seven, twelve, sixteen",
