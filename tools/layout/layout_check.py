@@ -15,6 +15,7 @@ The exit status is 1 when a finding is neither allowed nor pending, or an expect
 """
 
 import argparse
+import concurrent.futures
 import json
 import math
 import os
@@ -346,6 +347,7 @@ def main():
     parser.add_argument("--shapes", default="16:9", help="comma-separated shapes of " + ", ".join(SHAPES) + ", or all")
     parser.add_argument("--only", default="", help="comma-separated shot names to run")
     parser.add_argument("--extra-scenes", default="", help="a folder of screen files to add to the content's")
+    parser.add_argument("--jobs", type=int, default=0, help="shots run side by side (default: one a core)")
     args = parser.parse_args()
     if args.extra_scenes:
         with tempfile.TemporaryDirectory() as overlay:
@@ -375,56 +377,39 @@ def check(args, parser):
             parser.error(f"unknown shape {shape}")
     only = set(filter(None, args.only.split(",")))
     os.makedirs(args.out, exist_ok=True)
+    for shape in shapes:
+        os.makedirs(os.path.join(args.out, shape.replace(":", "x")), exist_ok=True)
+
+    # Each shot at each shape is an app run of its own and a look at its pixels: they run side by
+    # side, and their findings are told in the order of the shapes and the shots file.
+    jobs = [(shape, shot) for shape in shapes for shot in config["shots"] if not only or shot["name"] in only]
+    workers = max(1, min(args.jobs or os.cpu_count() or 1, len(jobs) or 1))
+    with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
+        outcomes = list(pool.map(run_shot, [args] * len(jobs), [config] * len(jobs), *zip(*jobs))) if jobs else []
 
     failed = []
     pending = []
     allowed = 0
-    cache = {}
-
-    def pictures(name):
-        if name not in cache:
-            path = os.path.join(args.content, "pictures", name + ".png")
-            cache[name] = read_png(path) if os.path.exists(path) else None
-        return cache[name]
-
-    for shape in shapes:
-        width, height = SHAPES[shape]
-        safe = config.get("safeAreas", {}).get(shape)
-        folder = os.path.join(args.out, shape.replace(":", "x"))
-        os.makedirs(folder, exist_ok=True)
-        for shot in config["shots"]:
-            if only and shot["name"] not in only:
-                continue
-            png = os.path.join(folder, shot["name"] + ".png")
-            with tempfile.TemporaryDirectory() as work:
-                dump, problems = run_app(args, shot, width, height, safe, png, work)
-            label = f"{shape} {shot['name']}"
-            if problems or dump is None:
-                failed.append(f"{label}: did not run: {'; '.join(problems)}")
-                continue
-            if dump["scene"] != shot["scene"]:
-                failed.append(f"{label}: the screen shown is {dump['scene']}, not {shot['scene']}")
-                continue
-            mapping = Mapping(dump["objects"], width, height)
-            image = read_png(png)
-            findings = check_shot(dict(shot, readPictures=config.get("readPictures", [])), dump, image, mapping,
-                                  width, height, safe, pictures)
-            seen = set()
-            for kind, names, what in findings:
-                seen.add((kind, names))
-                line = f"{label}: {kind}: {names}: {what}"
-                if any(matches(r, shape, shot["name"], kind, names) for r in config.get("allow", [])):
-                    allowed += 1
-                elif any(matches(r, shape, shot["name"], kind, names) for r in config.get("pending", [])):
-                    owner = next(r for r in config["pending"] if matches(r, shape, shot["name"], kind, names))["owner"]
-                    pending.append(f"{line} [{owner}]")
-                elif any(e["kind"] == kind and e["object"] in names.split(", ") for e in shot.get("expect", [])):
-                    print(f"flagged as planted: {line}")
-                else:
-                    failed.append(line)
-            for e in shot.get("expect", []):
-                if not any(kind == e["kind"] and e["object"] in names.split(", ") for kind, names in seen):
-                    failed.append(f"{label}: the planted {e['kind']} of {e['object']} was not flagged")
+    for (shape, shot), (label, problem, findings) in zip(jobs, outcomes):
+        if problem:
+            failed.append(f"{label}: {problem}")
+            continue
+        seen = set()
+        for kind, names, what in findings:
+            seen.add((kind, names))
+            line = f"{label}: {kind}: {names}: {what}"
+            if any(matches(r, shape, shot["name"], kind, names) for r in config.get("allow", [])):
+                allowed += 1
+            elif any(matches(r, shape, shot["name"], kind, names) for r in config.get("pending", [])):
+                owner = next(r for r in config["pending"] if matches(r, shape, shot["name"], kind, names))["owner"]
+                pending.append(f"{line} [{owner}]")
+            elif any(e["kind"] == kind and e["object"] in names.split(", ") for e in shot.get("expect", [])):
+                print(f"flagged as planted: {line}")
+            else:
+                failed.append(line)
+        for e in shot.get("expect", []):
+            if not any(kind == e["kind"] and e["object"] in names.split(", ") for kind, names in seen):
+                failed.append(f"{label}: the planted {e['kind']} of {e['object']} was not flagged")
 
     for line in pending:
         print(f"pending: {line}")
@@ -432,6 +417,35 @@ def check(args, parser):
         print(f"FAIL {line}")
     print(f"layout check: {len(failed)} failing, {len(pending)} pending, {allowed} allowed; screenshots in {args.out}")
     return 1 if failed else 0
+
+
+_pictures = {}
+
+
+def run_shot(args, config, shape, shot):
+    """One shot at one shape: its label, why it could not be checked (or None), and its findings."""
+
+    def pictures(name):
+        if name not in _pictures:
+            path = os.path.join(args.content, "pictures", name + ".png")
+            _pictures[name] = read_png(path) if os.path.exists(path) else None
+        return _pictures[name]
+
+    width, height = SHAPES[shape]
+    safe = config.get("safeAreas", {}).get(shape)
+    png = os.path.join(args.out, shape.replace(":", "x"), shot["name"] + ".png")
+    label = f"{shape} {shot['name']}"
+    with tempfile.TemporaryDirectory() as work:
+        dump, problems = run_app(args, shot, width, height, safe, png, work)
+    if problems or dump is None:
+        return label, f"did not run: {'; '.join(problems)}", []
+    if dump["scene"] != shot["scene"]:
+        return label, f"the screen shown is {dump['scene']}, not {shot['scene']}", []
+    mapping = Mapping(dump["objects"], width, height)
+    image = read_png(png)
+    findings = check_shot(dict(shot, readPictures=config.get("readPictures", [])), dump, image, mapping,
+                          width, height, safe, pictures)
+    return label, None, findings
 
 
 if __name__ == "__main__":
