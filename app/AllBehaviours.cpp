@@ -4,6 +4,7 @@
 #include "app/AppBehaviours.h"
 #include "app/MenuGreeting.h"
 #include "app/PanelQueue.h"
+#include "flashcards/CardPages.h"
 #include "flashcards/LetterReader.h"
 #include "flashcards/LetterSelect1.h"
 #include "flashcards/LetterSelect2.h"
@@ -35,6 +36,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<LetterReader>();
     registry.Add<LetterSelect1>();
     registry.Add<LetterSelect2>();
+    registry.Add<CardPages>();
     registry.Add<Quiz1Mngr>();
     registry.Add<Quiz2Mngr>();
     registry.Add<SequenceMngr>();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tt {
 namespace {
@@ -276,29 +277,56 @@ TEST_F(PictureCardsTest, InputsOutsideTheTableChangeNoCardButStillEndAutomaticPl
 namespace tt {
 namespace {
 
-TEST(PictureCardsScreenTest, TwentyCardButtonsBigEnoughAndApartAndThePicturesSideBySide)
+// The twenty card buttons, ten at a time in the same ten places: each page's buttons at a
+// finger's size (216 design pixels, 12 mm on the widest phone) and a finger's width apart (54,
+// 3 mm) from each other and from every other control, and the page shown the one of the card shown.
+TEST(PictureCardsScreenTest, TwentyCardButtonsTenAtATimeBigEnoughAndApartAndThePicturesSideBySide)
 {
     BehaviourRegistry registry;
     RegisterAllBehaviours(registry);
     const char* dir = std::getenv("TT_TEST_CONTENT");
     TestApp app(dir ? dir : "content", registry);
     ASSERT_TRUE(app.Start("CountingWithFingers")) << app.LogText();
+    app.RunFor(9);  // past the intro
     Engine& engine = app.engine();
-    std::vector<std::pair<std::string, ScreenBox>> buttons;
+    std::vector<std::pair<std::string, ScreenBox>> fixed;
     for (const char* name : {"HomeButton", "MusicButton", "AutoButton", "PreviousButton", "NextButton", "CardPanel"}) {
         ASSERT_NE(engine.Find(name), nullptr) << name;
-        buttons.emplace_back(name, BoxOf(*engine.Find(name)));
+        fixed.emplace_back(name, BoxOf(*engine.Find(name)));
     }
-    for (int n = 1; n <= 20; ++n) {
-        const std::string name = "Card" + std::to_string(n);
-        GameObject* card = engine.Find(name);
-        ASSERT_NE(card, nullptr) << name;
-        const ScreenBox box = BoxOf(*card);
-        EXPECT_GE(box.right - box.left, 120) << name << " is too small a target";
-        EXPECT_GE(box.bottom - box.top, 120) << name << " is too small a target";
-        EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << name << " leaves the screen";
-        for (const auto& [other, otherBox] : buttons) EXPECT_FALSE(box.Overlaps(otherBox)) << name << " covers " << other;
-        buttons.emplace_back(name, box);
+    const auto apart = [](const ScreenBox& a, const ScreenBox& b) {
+        const float dx = std::max({0.0f, a.left - b.right, b.left - a.right});
+        const float dy = std::max({0.0f, a.top - b.bottom, b.top - a.bottom});
+        return std::hypot(dx, dy);
+    };
+    std::vector<ScreenBox> firstPage;
+    for (int page = 0; page < 2; ++page) {
+        if (page == 1) {
+            // The previous arrow on the first card goes round to the twentieth.
+            ASSERT_EQ(app.Do("tap PreviousButton"), "ok");
+            app.RunFor(5);
+            ASSERT_EQ(engine.Find("CardsMngr")->Find<LetterSelect2>()->letterOrder, 19);
+        }
+        std::vector<std::pair<std::string, ScreenBox>> shown = fixed;
+        for (int n = 1; n <= 20; ++n) {
+            const std::string name = "Card" + std::to_string(n);
+            GameObject* card = engine.Find(name);
+            ASSERT_NE(card, nullptr) << name;
+            const bool onPage = (n - 1) / 10 == page;
+            EXPECT_EQ(card->activeInHierarchy(), onPage) << name << " on page " << page + 1;
+            if (!onPage) continue;
+            const ScreenBox box = BoxOf(*card);
+            EXPECT_GE(box.right - box.left, 216) << name << " is too small a target";
+            EXPECT_GE(box.bottom - box.top, 216) << name << " is too small a target";
+            EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << name << " leaves the screen";
+            for (const auto& [other, otherBox] : shown) EXPECT_GE(apart(box, otherBox), 54) << name << " is too close to " << other;
+            if (page == 0) firstPage.push_back(box);
+            else {
+                const ScreenBox& same = firstPage[static_cast<std::size_t>(n - 11)];
+                EXPECT_TRUE(box.left == same.left && box.top == same.top) << name << " takes the place of Card" << n - 10;
+            }
+            shown.emplace_back(name, box);
+        }
     }
     const ScreenBox number = BoxOf(*engine.Find("LetterImage"));
     const ScreenBox things = BoxOf(*engine.Find("DescriberImage1"));
@@ -328,7 +356,7 @@ TEST(BigCardScreensTest, TouchingTheBigCardSpeaksItAndMarksItWhileItSounds)
         {"Counting", "CardFrame", "1", "LetterImage"},
         {"Counting", "LetterImage", "1", "LetterImage"},
         {"CountingWithFingers", "LetterImage", "1", "LetterImage"},
-        {"CountingWithFingers", "500,200", "1", "LetterImage"},
+        {"CountingWithFingers", "910,260", "1", "LetterImage"},
         {"CountingWithFingers", "DescriberImage1", "describer1", "DescriberImage1"},
     };
     for (const Case& c : cases) {
