@@ -21,6 +21,7 @@
 #include "review/StarRow.h"
 #include "typing/TypeMngr.h"
 #include "typing/TypedTextMarks.h"
+#include "tracing/ChipPages.h"
 #include "tracing/ChoiceMark.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
@@ -44,6 +45,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<TracingUIMngr>();
     registry.Add<TracingPraise>();
     registry.Add<ChoiceMark>();
+    registry.Add<ChipPages>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<StarRow>();

@@ -155,7 +155,7 @@ TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
     Launch(1);
     keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
     app->RunFor(5.1);
-    // From the sheet out over its left edge (x 189) onto the wall, and down over its bottom edge (y 1001).
+    // From the sheet out over its left edge (x 267) onto the wall, and down over its bottom edge (y 1001).
     Do("drag 600,500 60,500 0.3");
     Do("drag 1000,300 1000,1070 0.3");
     Do("tap HomeButton");
