@@ -22,6 +22,7 @@
 #include "review/StarRow.h"
 #include "typing/TypeMngr.h"
 #include "typing/TypedTextMarks.h"
+#include "tracing/ChipPages.h"
 #include "tracing/ChoiceMark.h"
 #include "tracing/DrawManager.h"
 #include "tracing/FingerTracing.h"
@@ -46,6 +47,7 @@ void RegisterAllBehaviours(BehaviourRegistry& registry)
     registry.Add<TracingUIMngr>();
     registry.Add<TracingPraise>();
     registry.Add<ChoiceMark>();
+    registry.Add<ChipPages>();
     registry.Add<RateManager>();
     registry.Add<RateUsMngr>();
     registry.Add<StarRow>();

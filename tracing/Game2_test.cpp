@@ -155,7 +155,7 @@ TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
     Launch(1);
     keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
     app->RunFor(5.1);
-    // From the sheet out over its left edge (x 189) onto the wall, and down over its bottom edge (y 1001).
+    // From the sheet out over its left edge (x 267) onto the wall, and down over its bottom edge (y 1001).
     Do("drag 600,500 60,500 0.3");
     Do("drag 1000,300 1000,1070 0.3");
     Do("tap HomeButton");
@@ -171,18 +171,21 @@ TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
 }
 
 
-TEST_F(Game2Test, UndoSitsInTheSamePlaceAtTheSameSizeOnBothDrawingScreens)
+TEST_F(Game2Test, HomeAndUndoSitInTheSamePlacesAtTheSameSizesOnBothDrawingScreens)
 {
-    const auto undoOn = [&](const std::string& scene) {
+    const auto placeOn = [&](const std::string& scene, const std::string& name) {
         app = std::make_unique<TestApp>(BuiltContent(), registry);
         EXPECT_TRUE(app->Start(scene)) << app->LogText();
-        const GameObject* undo = app->engine().Find("UndoButton");
-        EXPECT_NE(undo, nullptr) << scene << " has no undo button";
-        return undo ? std::array<float, 4>{undo->WorldPosition().x, undo->WorldPosition().y, undo->size.x * undo->scale.x,
-                                           undo->size.y * undo->scale.y}
-                    : std::array<float, 4>{};
+        const GameObject* button = app->engine().Find(name);
+        EXPECT_NE(button, nullptr) << scene << " has no " << name;
+        return button ? std::array<float, 4>{button->WorldPosition().x, button->WorldPosition().y, button->size.x * button->scale.x,
+                                             button->size.y * button->scale.y}
+                      : std::array<float, 4>{};
     };
-    EXPECT_EQ(undoOn("Tracing"), undoOn("Game2")) << "a child finds undo in one place on one screen and elsewhere on the other";
+    for (const char* name : {"HomeButton", "UndoButton"}) {
+        EXPECT_EQ(placeOn("Tracing", name), placeOn("Game2", name))
+            << "a child finds " << name << " in one place on one drawing screen and elsewhere on the other";
+    }
 }
 
 }  // namespace

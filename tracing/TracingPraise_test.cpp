@@ -39,13 +39,13 @@ protected:
 
     TracingPraise& praise() { return *app->engine().Find("Tracing")->Find<TracingPraise>(); }
     TracingUIMngr& tracing() { return *app->engine().Find("Tracing")->Find<TracingUIMngr>(); }
-    // A point of the shown template's picture, in design pixels.
+    // A point of the shown template's picture, in design pixels: the picture is shown at its scale.
     std::string At(Vec2 picturePoint)
     {
         const GameObject& picture = *tracing().tracingTemplate;
         const Vec3 centre = picture.WorldPosition();
-        const float x = centre.x - picture.size.x / 2 + picturePoint.x;
-        const float y = centre.y - picture.size.y / 2 + picturePoint.y;
+        const float x = centre.x + (picturePoint.x - picture.size.x / 2) * picture.scale.x;
+        const float y = centre.y + (picturePoint.y - picture.size.y / 2) * picture.scale.y;
         return std::to_string(x) + "," + std::to_string(y);
     }
     // One line through the points, a frame a point.

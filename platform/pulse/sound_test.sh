@@ -58,10 +58,12 @@ EOF
 }
 check "the song flows without a gap" song_flows
 
-# The music switch off, then the clear key's click, six times.
-xdotool mousemove $((X + 1186)) $((Y + 91)) click 1
+# The music switch off, then the delete key's click, six times. The window of 1280 x 800 shows
+# the design space 1920 x 1200 at two thirds: design (x, y) lies at (2x/3, 2(y + 60)/3), the switch
+# (1788, 72) at (1192, 88) and the delete key (1676, 680) at (1117, 493).
+xdotool mousemove $((X + 1192)) $((Y + 88)) click 1
 sleep 1
-taps=$(python3 "$here/tap_to_sound.py" $((X + 960)) $((Y + 483)) 6)
+taps=$(python3 "$here/tap_to_sound.py" $((X + 1117)) $((Y + 493)) 6)
 echo "$taps"
 heard_soon() {
   read -r _ clicks _ heard _ median _ <<<"$taps"

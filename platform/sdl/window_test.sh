@@ -97,22 +97,22 @@ drag() {
   xdotool mouseup 1
   sleep 0.2
 }
-# The template "3" (its button's centre (585, 985) lies at (390, 657)); its cover lifts after 1 s.
-xdotool mousemove $((X + 390)) $((Y + 657)) click 1
+# The template "3" (its button's centre (960, 948) lies at (640, 632)); its cover lifts after 1 s.
+xdotool mousemove $((X + 640)) $((Y + 632)) click 1
 sleep 1.5
 # A "3" in three strokes over the template, then a stroke that leaves the window to the left and
 # comes back while the button is still held.
-drag 569 193 590 167 619 152 652 149 682 157 705 179 711 211 703 242 685 267
-drag 685 267 660 284 631 294 660 304 687 320 706 343 717 371
-drag 717 371 718 402 708 430 686 454 657 466 625 469 594 460 570 441 561 425
-drag 420 600 300 600 150 600 -40 600 -80 600 150 560 300 560
+drag 576 167 595 144 621 130 651 127 678 135 698 154 704 183 697 211 680 234
+drag 680 234 658 249 632 258 658 267 682 281 699 302 709 327
+drag 709 327 710 355 701 380 681 402 655 413 626 415 599 407 577 390 569 376
+drag 420 533 300 533 150 533 -40 533 -80 533 150 497 300 497
 sleep 0.3
 if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
   xwd -id "$window" -silent | python3 "$(dirname "$0")/xwd_to_png.py" >"$TT_WINDOW_SHOT"
 fi
-# The next-template arrow (design (1800, 660)) leaves the traced "3", and the window is closed at
+# The next-template arrow (design (1788, 948)) leaves the traced "3", and the window is closed at
 # once: the drawing, still being made, is kept all the same.
-xdotool mousemove $((X + 1200)) $((Y + 440)) click 1
+xdotool mousemove $((X + 1192)) $((Y + 632)) click 1
 sleep 0.1
 kill -TERM "$app"
 wait "$app"
