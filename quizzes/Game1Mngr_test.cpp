@@ -443,15 +443,46 @@ TEST(Game1ScreenTest, TenBigBalloonsFillTheSkyApartFromEachOtherAndTheControls)
         EXPECT_GE(box.bottom - box.top - kSway, 160) << "balloon " << b << " is too small a target";
         EXPECT_TRUE(box.left >= 0 && box.right <= 1920 && box.top >= 0 && box.bottom <= 1080) << "balloon " << b << " leaves the screen";
         for (std::size_t other = 0; other < balloons.size(); ++other) {
-            // A balloon rising away passes straight up: one above another would take its taps.
-            const bool sameColumn = box.left < balloons[other].right && balloons[other].left < box.right;
-            EXPECT_FALSE(sameColumn) << "balloons " << other + 1 << " and " << b << " share a column";
+            EXPECT_FALSE(box.Overlaps(balloons[other])) << "balloons " << other + 1 << " and " << b << " touch as they sway";
         }
         for (const char* control : {"HomeButton", "MusicButton", "RightBird", "LeftBird"}) {
             EXPECT_FALSE(box.Overlaps(BoxOf(*engine.Find(control)))) << "balloon " << b << " covers " << control;
         }
         balloons.push_back(box);
     }
+}
+
+// Ten finger-sized balloons do not fit side by side, so some share a column, and a popped
+// balloon rises straight up through the one above it. Halfway up, it must not take the taps of
+// the balloon it passes: the higher balloon is drawn over it and is what a tap there reaches.
+TEST(Game1ScreenTest, ABalloonRisingThroughTheOneAboveItNeverTakesThatBalloonsTap)
+{
+    BehaviourRegistry registry;
+    RegisterAllBehaviours(registry);
+    const char* dir = std::getenv("TT_TEST_CONTENT");
+    TestApp app(dir ? dir : "content", registry);
+    ASSERT_TRUE(app.Start("Game1")) << app.LogText();
+    Engine& engine = app.engine();
+    engine.Find("InitiationCover")->SetActive(false);
+    int shared = 0;
+    for (int a = 1; a <= 10; ++a) {
+        for (int b = 1; b <= 10; ++b) {
+            GameObject& lower = *engine.Find("Balloon" + std::to_string(a));
+            GameObject& upper = *engine.Find("Balloon" + std::to_string(b));
+            const ScreenBox low = BoxOf(lower);
+            const ScreenBox high = BoxOf(upper);
+            if (a == b || !(low.left < high.right && high.left < low.right) || high.top >= low.top) continue;
+            ++shared;
+            const Vec3 place = lower.localPosition;
+            // The lower balloon on its way up, right over the higher one.
+            lower.SetLocalPosition(upper.localPosition);
+            const Vec3 at = upper.WorldPosition();
+            EXPECT_EQ(engine.ButtonAt({at.x, at.y}), &upper)
+                << "a tap on balloon " << b << " is taken by balloon " << a << " rising through it";
+            lower.SetLocalPosition(place);
+        }
+    }
+    EXPECT_GT(shared, 0) << "no two balloons share a column: this test proves nothing";
 }
 
 }  // namespace
