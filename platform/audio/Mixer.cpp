@@ -220,6 +220,12 @@ void Mixer::MixBlock(float* out, int frames)
     if (1.0f - limit_ < kAtRest) limit_ = 1.0f;
 }
 
+void Mixer::SetBusGain(AudioPlayer::Bus bus, float gain)
+{
+    if (std::isnan(gain)) return;
+    busGains_[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+}
+
 bool Mixer::JoinUnderCeiling(float* out, std::size_t samples) const
 {
     float peak = 0.0f;
