@@ -3,6 +3,7 @@
 
 #include "app/AnalyticsStartup.h"
 #include "app/AudioManager.h"
+#include "app/DrawingViewer.h"
 #include "app/DrawingsPage.h"
 #include "app/GateTask.h"
 #include "app/LongClickButton.h"
@@ -34,6 +35,7 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<SafeAreaPanel>();
     registry.Add<ProgressPage>();
     registry.Add<DrawingsPage>();
+    registry.Add<DrawingViewer>();
     registry.Add<GateTask>();
     registry.Add<PlayTimeGuard>();
     registry.Add<RestScreen>();
