@@ -7,8 +7,12 @@
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
+#include "platform/sdl/TestDrawingAlbum.h"
+#include "platform/services/DrawingFolder.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/ProgressStore.h"
 #include "platform/services/Random.h"
+#include "platform/services/ScopedTimeZone.h"
 #include "platform/services/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,18 @@ protected:
     {
         const std::vector<int> order = task().order;
         for (int n : order) Do("tap GateTaskButton" + std::to_string(PlaceOf(n)));
+    }
+    void OpenCorner()
+    {
+        Hold();
+        PassTheTask();
+        ASSERT_TRUE(Shown("ParentsCorner"));
+    }
+    void HoldOn(const std::string& button)
+    {
+        Do("press " + button);
+        Do("wait 3.2");
+        Do("release");
     }
     // A child at play: a touch on the background every 20 s keeps the day's play counting.
     void PlayFor(double seconds)
@@ -217,6 +233,107 @@ TEST_F(GrownUpsCornerTest, TheDailyLimitEndsPlayAfterTheAnswerHoldsAcrossARelaun
     Launch(kMorning + kTicksPerDay);
     PlayFor(60);
     EXPECT_EQ(app->engine().sceneName(), "MainMenu");
+}
+
+TEST_F(GrownUpsCornerTest, StartAgainAndResetSettingsAskFirstAndEverySettingIsKeptAndShown)
+{
+    Launch();
+    app->progress().Answered(5, true);
+    OpenCorner();
+    Do("tap SettingsButton");
+    ASSERT_TRUE(Shown("SettingsPanel"));
+    for (const char* tap : {"VoiceVolumeDown", "VoiceVolumeDown", "EffectsVolumeDown", "PlayLimit20", "PracticeButton"}) {
+        Do(std::string("tap ") + tap);
+    }
+    EXPECT_EQ(app->engine().Find("VoiceVolumeLabel")->text(), "Voice: 2 of 4");
+    EXPECT_EQ(app->engine().Find("PracticeLabel")->text(), "Practice follows your child: on");
+
+    // Kept across a launch, each under its own key, and told on the progress page.
+    Launch();
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kVoiceVolume), 2);
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kMusicVolume, -1), -1) << "a volume never set was written";
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kEffectsVolume), 3);
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kPlayLimit), 20);
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kPracticeFollows), 1);
+    OpenCorner();
+    Do("tap ProgressButton");
+    EXPECT_EQ(app->engine().Find("ProgressSettings")->text(),
+              "Play-time limit: 20 min a day, 20 min left today. Practice follows your child: on");
+
+    // The hold of "Start again" asks; "Keep" keeps, "Clear" clears.
+    HoldOn("StartAgainButton");
+    EXPECT_TRUE(Shown("ProgressClearQuestion"));
+    EXPECT_EQ(app->engine().Find("ProgressClearText")->text(), "Clear all progress?");
+    EXPECT_EQ(app->progress().Number(5)[ProgressKind::Asked], 1) << "cleared before the question was answered";
+    Do("tap ProgressClearNo");
+    EXPECT_FALSE(Shown("ProgressClearQuestion"));
+    EXPECT_EQ(app->progress().Number(5)[ProgressKind::Asked], 1);
+    HoldOn("StartAgainButton");
+    Do("tap ProgressClearYes");
+    EXPECT_EQ(app->progress().Number(5)[ProgressKind::Asked], 0);
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kPlayLimit), 20) << "clearing the progress cleared a setting";
+
+    // The settings' own hold asks too; "Reset" writes every default.
+    Do("tap CloseProgressButton");
+    Do("tap SettingsButton");
+    HoldOn("ResetSettingsButton");
+    ASSERT_TRUE(Shown("SettingsResetQuestion"));
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kVoiceVolume), 2) << "reset before the question was answered";
+    Do("tap SettingsResetYes");
+    EXPECT_FALSE(Shown("SettingsResetQuestion"));
+    for (const char* key : {prefkeys::kVoiceVolume, prefkeys::kMusicVolume, prefkeys::kEffectsVolume}) EXPECT_EQ(app->prefs().GetInt(key), 4) << key;
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kPlayLimit), 0);
+    EXPECT_EQ(app->prefs().GetInt(prefkeys::kPracticeFollows), 0);
+    EXPECT_EQ(app->engine().Find("PracticeLabel")->text(), "Practice follows your child: off");
+}
+
+TEST_F(GrownUpsCornerTest, ADrawingOpensLargeSavesACopyUnderAPlainNameAndGoesOnlyAfterTheQuestion)
+{
+    ScopedTimeZone zone("Europe/Paris");
+    Launch();
+    TestDrawingAlbum keeper(*app, BuiltContent());
+    for (int i = 0; i < 2; ++i) {
+        keeper.album().Keep(Drawing{"paint_paper", 1920, 1080, {{{{100, 100}, {1500, 900}}, 40, {{1, 0, 0, 1}}, false}},
+                                    kMorning + i * 60 * kTicksPerSecond});
+    }
+    keeper.album().Settle();
+    OpenCorner();
+    Do("tap DrawingsButton");
+    Do("frames 2");
+    // The newest, kept at 10:01 UTC, is 11:01 in Paris.
+    const std::string newest = DrawingFolder::FileName(kMorning + 60 * kTicksPerSecond, 0);
+    Do("tap DrawingTile1");
+    Do("frames 2");
+    ASSERT_TRUE(Shown("DrawingLargePanel"));
+    const GameObject& large = *app->engine().Find("DrawingLargePicture");
+    EXPECT_TRUE(large.activeInHierarchy()) << "the large picture never came";
+    EXPECT_EQ(large.size, (Vec2{1120, 630})) << "a 16:9 painting does not fill the large box";
+    EXPECT_EQ(large.picture().rfind("drawings-large/", 0), 0u) << "the small picture is shown stretched: " << large.picture();
+
+    // Two copies: the second takes a name of its own; the album's own files stay as they were.
+    for (const char* name : {"Tumbletally drawing 2024-01-04 11.01.00.png", "Tumbletally drawing 2024-01-04 11.01.00 (2).png"}) {
+        Do("tap DrawingSaveButton");
+        Do("frames 2");
+        EXPECT_TRUE(std::filesystem::exists(keeper.folder() / name)) << name;
+        EXPECT_EQ(app->engine().Find("DrawingLargeStatus")->text(), std::string("Saved a copy as \"drawings/") + name + "\"");
+    }
+    EXPECT_EQ(keeper.album().Newest(12).size(), 2u) << "a copy was taken for a drawing of the album's";
+
+    // Delete asks; Keep keeps it.
+    Do("tap DrawingDeleteButton");
+    EXPECT_TRUE(Shown("DrawingDeleteQuestion"));
+    Do("tap DrawingDeleteNo");
+    Do("frames 2");
+    EXPECT_TRUE(std::filesystem::exists(keeper.folder() / newest)) << "deleted without the question's answer";
+    Do("tap DrawingDeleteButton");
+    Do("tap DrawingDeleteYes");
+    Do("frames 2");
+    EXPECT_FALSE(std::filesystem::exists(keeper.folder() / newest));
+    EXPECT_FALSE(Shown("DrawingLargePanel"));
+    EXPECT_TRUE(Shown("DrawingsPanel"));
+    EXPECT_TRUE(Shown("DrawingTile1"));
+    EXPECT_FALSE(Shown("DrawingTile2")) << "the deleted drawing still has a place";
+    EXPECT_TRUE(std::filesystem::exists(keeper.folder() / "Tumbletally drawing 2024-01-04 11.01.00.png")) << "the copy went with it";
 }
 
 }  // namespace
