@@ -223,7 +223,14 @@ void Mixer::MixBlock(float* out, int frames)
 void Mixer::SetBusGain(AudioPlayer::Bus bus, float gain)
 {
     if (std::isnan(gain)) return;
-    busGains_[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+    float& kept = busGains_[static_cast<std::size_t>(bus)];
+    if (std::clamp(gain, 0.0f, 1.0f) == kept) return;
+    kept = std::clamp(gain, 0.0f, 1.0f);
+    // As a change of each sounding player's own volume: an output that mixes ahead mixes again
+    // from what is being heard, so a song already playing is heard at its new volume at once.
+    for (AudioPlayer* player : sounding_) {
+        if (player->bus() == bus) Changed(*player, AudioPlayer::Change::Setting);
+    }
 }
 
 bool Mixer::JoinUnderCeiling(float* out, std::size_t samples) const

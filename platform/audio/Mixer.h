@@ -34,7 +34,7 @@ public:
 
     // A gain on every player of one bus (the voice, the music, the effects), on top of each
     // player's own volume: 1 at first. Clamped to [0, 1]; NaN is ignored. Heard from the next
-    // block mixed.
+    // block mixed, and a change of the bus's sounding players (see changed()).
     void SetBusGain(AudioPlayer::Bus bus, float gain);
     float busGain(AudioPlayer::Bus bus) const { return busGains_[static_cast<std::size_t>(bus)]; }
 
