@@ -77,7 +77,7 @@ constexpr const char* kLargePrefix = "drawings-large/";
 // The file of a drawing's picture name ("drawings/NAME" or the large one's), or empty.
 std::string FileOf(const std::string& picture)
 {
-    for (const std::string prefix : {std::string(FolderDrawingAlbum::kPicturePrefix), std::string(kLargePrefix)}) {
+    for (const std::string& prefix : {std::string(FolderDrawingAlbum::kPicturePrefix), std::string(kLargePrefix)}) {
         if (picture.rfind(prefix, 0) == 0) return picture.substr(prefix.size()) + ".png";
     }
     return "";

@@ -54,6 +54,10 @@ public:
 
 private:
     struct Job {
+        Job(std::optional<Drawing> keep, std::string small, std::string of)
+            : drawing(std::move(keep)), picture(std::move(small)), file(std::move(of))
+        {
+        }
         std::optional<Drawing> drawing;
         // Or the picture name and file of a small picture to make.
         std::string picture;
