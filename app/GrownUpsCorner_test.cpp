@@ -287,6 +287,34 @@ TEST_F(GrownUpsCornerTest, StartAgainAndResetSettingsAskFirstAndEverySettingIsKe
     EXPECT_EQ(app->engine().Find("PracticeLabel")->text(), "Practice follows your child: off");
 }
 
+TEST_F(GrownUpsCornerTest, WithTheMusicSwitchedOffAMusicStepPlaysAMomentOfTheSongUnlessTheSwitchComesOnMeanwhile)
+{
+    const auto lastSongOp = [this] {
+        const auto songs = app->events().Named("song");
+        return songs.empty() ? std::string() : songs.back()["op"].get<std::string>();
+    };
+    for (const bool switchOn : {false, true}) {
+        Launch();
+        // Switched off; the second launch finds it as the first left it.
+        if (app->prefs().GetInt(prefkeys::kMusicPref) != 0) Do("tap MusicButton");
+        ASSERT_EQ(app->prefs().GetInt(prefkeys::kMusicPref), 0);
+        OpenCorner();
+        Do("tap SettingsButton");
+        Do("tap MusicVolumeDown");
+        EXPECT_EQ(lastSongOp(), "play") << "the music's step was not heard";
+        if (switchOn) {
+            // Out of the corner, the switch is in reach before the sample's end.
+            Do("tap CloseSettingsButton");
+            Do("tap CloseParentsButton");
+            Do("tap MusicButton");
+            ASSERT_EQ(app->prefs().GetInt(prefkeys::kMusicPref), 1);
+        }
+        Do("wait 3");
+        EXPECT_EQ(lastSongOp(), switchOn ? "play" : "pause")
+            << (switchOn ? "the sample's end stopped the music switched on" : "the sample went on with the switch off");
+    }
+}
+
 TEST_F(GrownUpsCornerTest, ADrawingOpensLargeSavesACopyUnderAPlainNameAndGoesOnlyAfterTheQuestion)
 {
     ScopedTimeZone zone("Europe/Paris");

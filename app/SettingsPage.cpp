@@ -118,7 +118,9 @@ void SettingsPage::StepVolume(int channel, int by)
 void SettingsPage::EndMusicSample()
 {
     if (sampling.empty()) return;
-    if (MusicManager* music = MusicManager::Instance()) music->Pause(sampling);
+    // The switch turned on meanwhile keeps the song playing.
+    MusicManager* music = MusicManager::Instance();
+    if (music && engine().services().prefs.GetInt(prefkeys::kMusicPref) != 1) music->Pause(sampling);
     sampling.clear();
 }
 
