@@ -2,6 +2,7 @@
 #include "app/AudioManager.h"
 
 #include "app/LiveInstance.h"
+#include "app/ParentSettings.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
@@ -89,6 +90,8 @@ void AudioManager::OnCreate()
     // Every player is made now, so that playing later is only a lookup and a start.
     AttachPlayers(sounds, gameObject(), services.mixer, services.events, AudioSource::Role::Sound);
     heardUntil.assign(sounds.size(), kNeverStarted);
+    // The grown-ups' volumes hold from the first sound of the run.
+    ParentSettings::ApplyVolumes(services);
 }
 
 void AudioManager::OnFrame()

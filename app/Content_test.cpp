@@ -63,7 +63,7 @@ TEST_F(ContentTest, TheSoundListHoldsEveryNameTheCodePlays)
 {
     const std::vector<std::string> sounds = Names("sounds.json");
     const std::set<std::string> have(sounds.begin(), sounds.end());
-    std::vector<std::string> wanted = {"Click", "blink"};
+    std::vector<std::string> wanted = {"Click", "blink", "boop", "pop", "Goodbye"};
     for (int n = 1; n <= 10; ++n) wanted.push_back("FindTheNumber" + std::to_string(n));
     for (int n = 1; n <= 6; ++n) wanted.push_back("RightAnswer" + std::to_string(n));
     for (int n = 1; n <= 5; ++n) wanted.push_back("RightAnswer_NextQuestion" + std::to_string(n));
@@ -247,7 +247,8 @@ TEST_F(ContentTest, TheBackKeyTakesEveryActivityHomeAsItsHomeButtonDoes)
         return seen;
     };
     for (const std::string& screen : library->SceneNames()) {
-        if (screen == "MainMenu") continue;
+        // The resting screen has no way home but the grown-ups' gate (its own test shows that).
+        if (screen == "MainMenu" || screen == "Rest") continue;
         std::vector<std::string> ways[2];
         for (const bool key : {false, true}) {
             TestApp app(BuiltContent(), registry);

@@ -1,6 +1,7 @@
 // The grown-ups' drawings page.
 #include "app/DrawingsPage.h"
 
+#include "app/DrawingViewer.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -37,7 +38,8 @@ const ClassInfo& DrawingsPage::Table()
                                                       .Field("shown", &DrawingsPage::shown)
                                                       .Field("waiting", &DrawingsPage::waiting)
                                                       .Action("ShowDrawings", &DrawingsPage::ShowDrawings)
-                                                      .Action("HideDrawings", &DrawingsPage::HideDrawings);
+                                                      .Action("HideDrawings", &DrawingsPage::HideDrawings)
+                                                      .Action("Open", &DrawingsPage::Open);
     return table;
 }
 
@@ -79,8 +81,15 @@ void DrawingsPage::ShowDrawings()
     OnFrame();
 }
 
+void DrawingsPage::Open(int place)
+{
+    if (place < 1 || place > static_cast<int>(shown.size())) return;
+    if (DrawingViewer* viewer = gameObject().Find<DrawingViewer>()) viewer->Open(shown[static_cast<std::size_t>(place - 1)]);
+}
+
 void DrawingsPage::HideDrawings()
 {
+    if (DrawingViewer* viewer = gameObject().Find<DrawingViewer>()) viewer->Close();
     Show(page, false);
     Show(card, true);
 }

@@ -35,6 +35,8 @@ public:
 
     void ShowDrawings();
     void HideDrawings();
+    // A tile, by its place (1 first): its drawing large, in the viewer beside the page.
+    void Open(int place);
 };
 
 }  // namespace tt

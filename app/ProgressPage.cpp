@@ -1,11 +1,15 @@
 // The grown-ups' progress page.
 #include "app/ProgressPage.h"
 
+#include "app/ParentSettings.h"
+#include "app/PlayTimeGuard.h"
+
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/CivilTime.h"
 #include "platform/services/Clock.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +59,20 @@ std::string PlayTimeText(int seconds)
     return "Played this week: " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
+std::string PlaySettingsText(int limitMinutes, int secondsLeft, bool practiceFollows)
+{
+    std::string text;
+    if (limitMinutes <= 0) text = "No play-time limit";
+    else if (secondsLeft < 0) text = "Play-time limit: " + std::to_string(limitMinutes) + " min a day, open again today";
+    else if (secondsLeft == 0) text = "Play-time limit: " + std::to_string(limitMinutes) + " min a day, reached today";
+    else {
+        // Rounded up: a minute and a half left is "2 min left", never "0".
+        text = "Play-time limit: " + std::to_string(limitMinutes) + " min a day, " + std::to_string((secondsLeft + 59) / 60) +
+               " min left today";
+    }
+    return text + (practiceFollows ? ". Practice follows your child: on" : ". Practice follows your child: off");
+}
+
 const ClassInfo& ProgressPage::Table()
 {
     static const ClassTable<ProgressPage> table = ClassTable<ProgressPage>("ProgressPage")
@@ -67,15 +85,20 @@ const ClassInfo& ProgressPage::Table()
                                                       .Authored("dayNames", &ProgressPage::dayNames)
                                                       .Authored("barHeight", &ProgressPage::barHeight)
                                                       .Authored("barBaseline", &ProgressPage::barBaseline)
+                                                      .Authored("clearQuestion", &ProgressPage::clearQuestion)
+                                                      .Authored("settingsLabel", &ProgressPage::settingsLabel)
                                                       .Action("ShowProgress", &ProgressPage::ShowProgress)
                                                       .Action("HideProgress", &ProgressPage::HideProgress)
-                                                      .Action("StartAgain", &ProgressPage::StartAgain);
+                                                      .Action("AskStartAgain", &ProgressPage::AskStartAgain)
+                                                      .Action("StartAgain", &ProgressPage::StartAgain)
+                                                      .Action("KeepProgress", &ProgressPage::KeepProgress);
     return table;
 }
 
 void ProgressPage::ShowProgress()
 {
     Refresh();
+    Show(clearQuestion, false);
     Show(card, false);
     Show(page, true);
 }
@@ -86,11 +109,16 @@ void ProgressPage::HideProgress()
     Show(card, true);
 }
 
+void ProgressPage::AskStartAgain() { Show(clearQuestion, true); }
+
 void ProgressPage::StartAgain()
 {
+    Show(clearQuestion, false);
     engine().services().progress.Clear();
     Refresh();
 }
+
+void ProgressPage::KeepProgress() { Show(clearQuestion, false); }
 
 void ProgressPage::Refresh()
 {
@@ -110,6 +138,11 @@ void ProgressPage::Refresh()
     int week = 0;
     for (int s : seconds) week += s;
     if (GameObject* label = weekLabel) label->SetText(PlayTimeText(week));
+    if (GameObject* label = settingsLabel) {
+        const PreferenceStore& prefs = engine().services().prefs;
+        label->SetText(PlaySettingsText(ParentSettings::PlayLimitMinutes(prefs), PlayTimeLeft(prefs, progress),
+                                        ParentSettings::PracticeFollows(prefs)));
+    }
 
     const int scale = std::max(kChartAtLeastSeconds, *std::max_element(seconds.begin(), seconds.end()));
     const std::int64_t today = FloorDiv(engine().services().clock.LocalNowTicks(), kTicksPerDay);

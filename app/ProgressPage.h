@@ -15,6 +15,9 @@ enum class Sureness { NotYetSeen, Seen, Sure };
 Sureness SurenessOf(const NumberProgress& number);
 // "Not played this week yet", "less than a minute", "25 min", "1 h 5 min".
 std::string PlayTimeText(int seconds);
+// "No play-time limit", "Play-time limit: 20 min a day, 12 min left today", ..., and whether the
+// practice follows the child.
+std::string PlaySettingsText(int limitMinutes, int secondsLeft, bool practiceFollows);
 
 class ProgressPage : public BehaviourOf<ProgressPage> {
 public:
@@ -34,11 +37,18 @@ public:
     std::vector<ObjectRef> dayNames;
     float barHeight = 160;
     float barBaseline = 0;
+    // The question asked once the hold of "Start again" is done, before anything is cleared.
+    ObjectRef clearQuestion;
+    // The grown-ups' settings that shape play: the play-time limit and the practice.
+    ObjectRef settingsLabel;
 
     void ShowProgress();
     void HideProgress();
-    // Bound to the hold of "Start again": forgets everything counted.
+    // Bound to the hold of "Start again": asks whether to clear.
+    void AskStartAgain();
+    // The question's answers: forget everything counted, or keep it.
     void StartAgain();
+    void KeepProgress();
 
 private:
     void Refresh();

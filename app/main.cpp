@@ -128,6 +128,15 @@ std::filesystem::path DrawingsFolder(const tt::Options& options)
     if (options.headless) return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
     return tt::ChooseDrawingFolder(tt::ProcessEnvironment());
 }
+
+// Where a grown-up's copy of a drawing goes: in the window, the user's pictures folder itself, the
+// album's folder being "Tumbletally" under it; anywhere else (a flag's folder, headless, the data
+// folder), the album's own folder, where a copy's plain name is never taken for one of the album's.
+std::filesystem::path CopiesFolder(const tt::Options& options, const std::filesystem::path& drawings)
+{
+    if (options.headless || !options.drawings.empty() || drawings.filename() != "Tumbletally") return drawings;
+    return drawings.parent_path();
+}
 #endif
 
 // Lets the drawings' worker finish, and its last report reach the trace, while the engine that
@@ -257,7 +266,8 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     if (drawingsFolder.empty()) {
         drawings = std::make_unique<tt::NoDrawingAlbum>();
     } else {
-        drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless);
+        drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless,
+                                                            CopiesFolder(options, drawingsFolder));
     }
 #endif
     // In a window of its own the display is the window, laid out for its shape from the first screen.

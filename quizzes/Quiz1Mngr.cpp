@@ -2,12 +2,14 @@
 #include "quizzes/Quiz1Mngr.h"
 
 #include "app/AudioManager.h"
+#include "app/ParentSettings.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/ProgressStore.h"
 #include "platform/services/Random.h"
+#include "quizzes/PracticeDraw.h"
 
 namespace tt {
 
@@ -100,8 +102,14 @@ void Quiz1Mngr::PrepareNewQuestion()
 {
     Random& random = engine().services().random;
     // Never the same number twice in a row.
-    int asked = random.Range(0, kItems - 1);
-    while (asked == letterOrderInString) asked = random.Range(0, kItems - 1);
+    int asked = 0;
+    if (ParentSettings::PracticeFollows(engine().services().prefs)) {
+        asked = DrawPractised(random, engine().services().progress, 0, kItems - 1,
+                              [this](int position) { return position != letterOrderInString; });
+    } else {
+        asked = random.Range(0, kItems - 1);
+        while (asked == letterOrderInString) asked = random.Range(0, kItems - 1);
+    }
     dummyHolder = asked;
     letterOrderInString = asked;
     selectedLetter = letters[static_cast<std::size_t>(asked)];

@@ -2,12 +2,14 @@
 #include "quizzes/Quiz2Mngr.h"
 
 #include "app/AudioManager.h"
+#include "app/ParentSettings.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/ProgressStore.h"
 #include "quizzes/DrawOtherThan.h"
+#include "quizzes/PracticeDraw.h"
 
 #include <algorithm>
 
@@ -75,7 +77,13 @@ void Quiz2Mngr::PrepareNewQuestion()
 {
     Random& random = engine().services().random;
     // Never the same picture twice in a row.
-    letterOrderInString = DrawOtherThan(random, 0, kItems - 1, letterOrderInString);
+    if (ParentSettings::PracticeFollows(engine().services().prefs)) {
+        const int previous = letterOrderInString;
+        letterOrderInString = DrawPractised(random, engine().services().progress, 0, kItems - 1,
+                                            [previous](int position) { return position != previous; });
+    } else {
+        letterOrderInString = DrawOtherThan(random, 0, kItems - 1, letterOrderInString);
+    }
     dummyHolder = letterOrderInString;
     selectedLetter = letters[static_cast<std::size_t>(letterOrderInString)];
     if (objectInQuestion && letterOrderInString < static_cast<int>(objectImages.size())) {

@@ -2,12 +2,14 @@
 #include "quizzes/SequenceMngr.h"
 
 #include "app/AudioManager.h"
+#include "app/ParentSettings.h"
 #include "app/UIManager_v2.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/ProgressStore.h"
 #include "quizzes/DrawOtherThan.h"
+#include "quizzes/PracticeDraw.h"
 
 #include <algorithm>
 
@@ -98,7 +100,14 @@ void SequenceMngr::PrepareNewQuestion()
     Random& random = engine().services().random;
     // The "?" changes slot every question, and the missing number jumps by at least two.
     letterOrderInQuestion = DrawOtherThan(random, 1, kSlots, letterOrderInQuestion);
-    letterOrderInString = DrawMissingPosition(random, letterOrderInQuestion, letterOrderInString);
+    if (ParentSettings::PracticeFollows(engine().services().prefs)) {
+        const MissingRange range = MissingRangeFor(letterOrderInQuestion);
+        const int previous = letterOrderInString;
+        letterOrderInString = DrawPractised(random, engine().services().progress, range.first, range.last,
+                                            [previous](int position) { return position < previous - 1 || position > previous + 1; });
+    } else {
+        letterOrderInString = DrawMissingPosition(random, letterOrderInQuestion, letterOrderInString);
+    }
     dummyHolder = letterOrderInString;
     selectedLetter = letters[static_cast<std::size_t>(letterOrderInString)];
 

@@ -144,6 +144,8 @@ if [ "${TT_SCREENSHOT_SCREENS_ONLY:-0}" != 1 ]; then
     [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-progress:<MainMenu-progress.commands")
     [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings:<MainMenu-drawings.commands")
     [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-drawings-none:<MainMenu-drawings-none.commands")
+    [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-gate:<MainMenu-gate.commands")
+    [ -f "$content/scenes/MainMenu.json" ] && shots+=("MainMenu:MainMenu-settings:<MainMenu-settings.commands")
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 

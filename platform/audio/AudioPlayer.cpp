@@ -182,6 +182,8 @@ void AudioPlayer::MixInto(float* out, int frames)
     if (state_ != State::Playing || !clip_) {
         return;
     }
+    // The player's own volume under its channel's volume, as the mixer holds it for its bus.
+    gain_ = volume_ * (mixer_ ? mixer_->busGain(bus_) : 1.0f);
     const auto length = static_cast<double>(clip_->frames());
     // Clips keep their own rate; the step brings them to the mix rate as they play.
     const double step = static_cast<double>(pitch_) * clip_->rate() / kMixRate;
@@ -206,8 +208,8 @@ void AudioPlayer::MixInto(float* out, int frames)
         float nextLeft = 0.0f;
         float nextRight = 0.0f;
         NextFrame(frame, nextLeft, nextRight);
-        out[i * 2] += volume_ * (left + (nextLeft - left) * frac);
-        out[i * 2 + 1] += volume_ * (right + (nextRight - right) * frac);
+        out[i * 2] += gain_ * (left + (nextLeft - left) * frac);
+        out[i * 2 + 1] += gain_ * (right + (nextRight - right) * frac);
 
         if (!Advance(step, length)) return;
     }
@@ -239,8 +241,8 @@ void AudioPlayer::MixResampled(float* out, int frames, double step)
             left += weight * clip_->sample(frame, 0);
             if (stereo) right += weight * clip_->sample(frame, 1);
         }
-        out[i * 2] += volume_ * left;
-        out[i * 2 + 1] += volume_ * (stereo ? right : left);
+        out[i * 2] += gain_ * left;
+        out[i * 2 + 1] += gain_ * (stereo ? right : left);
 
         if (!Advance(step, length)) return;
     }
@@ -268,7 +270,7 @@ void AudioPlayer::MixUnitStep(float* out, int frames)
         const auto run = static_cast<int>(std::min<std::int64_t>(frames - done, count - frame));
         const std::int16_t* in = clip_->data() + frame * channels;
         float* to = out + static_cast<std::ptrdiff_t>(done) * 2;
-        const float gain = volume_ * (1.0f / 32768.0f);
+        const float gain = gain_ * (1.0f / 32768.0f);
         if (channels == 2) {
             for (int i = 0; i < run * 2; ++i) to[i] += gain * static_cast<float>(in[i]);
         } else {
@@ -344,8 +346,8 @@ bool AudioPlayer::MixWholeRatio(float* out, int frames, int ratio)
                 if (stereo) right += weight * static_cast<float>(in[1]);
             }
         }
-        out[i * 2] += volume_ * left * kScale;
-        out[i * 2 + 1] += volume_ * (stereo ? right : left) * kScale;
+        out[i * 2] += gain_ * left * kScale;
+        out[i * 2 + 1] += gain_ * (stereo ? right : left) * kScale;
         if (++phase == ratio) {
             phase = 0;
             ++base;

@@ -85,6 +85,8 @@ private:
     State state_ = State::Stopped;
     double position_ = 0.0;  // In clip frames.
     float volume_ = 1.0f;
+    // volume_ times the channel's volume, set as each block is mixed.
+    float gain_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
     Bus bus_ = Bus::Effect;

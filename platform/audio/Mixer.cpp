@@ -220,6 +220,19 @@ void Mixer::MixBlock(float* out, int frames)
     if (1.0f - limit_ < kAtRest) limit_ = 1.0f;
 }
 
+void Mixer::SetBusGain(AudioPlayer::Bus bus, float gain)
+{
+    if (std::isnan(gain)) return;
+    float& kept = busGains_[static_cast<std::size_t>(bus)];
+    if (std::clamp(gain, 0.0f, 1.0f) == kept) return;
+    kept = std::clamp(gain, 0.0f, 1.0f);
+    // As a change of each sounding player's own volume: an output that mixes ahead mixes again
+    // from what is being heard, so a song already playing is heard at its new volume at once.
+    for (AudioPlayer* player : sounding_) {
+        if (player->bus() == bus) Changed(*player, AudioPlayer::Change::Setting);
+    }
+}
+
 bool Mixer::JoinUnderCeiling(float* out, std::size_t samples) const
 {
     float peak = 0.0f;

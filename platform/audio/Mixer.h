@@ -32,6 +32,12 @@ public:
     // player, the music bus ducked while a voice plays, limited to kCeiling. Never allocates.
     void Mix(float* out, int frames);
 
+    // A gain on every player of one bus (the voice, the music, the effects), on top of each
+    // player's own volume: 1 at first. Clamped to [0, 1]; NaN is ignored. Heard from the next
+    // block mixed, and a change of the bus's sounding players (see changed()).
+    void SetBusGain(AudioPlayer::Bus bus, float gain);
+    float busGain(AudioPlayer::Bus bus) const { return busGains_[static_cast<std::size_t>(bus)]; }
+
     // The music's gain now: 1, or on its way to kDuckGain and back.
     float musicGain() const { return duck_; }
 
@@ -111,6 +117,7 @@ private:
     std::array<float, kBlockFrames * kMixChannels> rest_{};
     float duck_ = 1.0f;
     float limit_ = 1.0f;
+    std::array<float, 3> busGains_{1.0f, 1.0f, 1.0f};
     std::unique_ptr<AheadDecoder> ahead_;
 
     std::uint64_t mixed_ = 0;

@@ -58,6 +58,34 @@ TEST(Mixer, SumsPlayersAndHoldsLoudSumsAtTheCeiling)
     }
 }
 
+TEST(Mixer, ABusGainTurnsOnlyItsOwnPlayersAndCountsAsTheirChange)
+{
+    using Bus = AudioPlayer::Bus;
+    for (const Bus turned : {Bus::Effect, Bus::Voice, Bus::Music}) {
+        SCOPED_TRACE(static_cast<int>(turned));
+        Mixer mixer;
+        // One effect: turning another bus leaves it as it was, turning its own halves it.
+        AddPlaying(mixer, Constant(0.1f, 0.1f), Bus::Effect);
+        std::vector<float> out(2);
+        mixer.Mix(out.data(), 1);
+        const float effectAlone = out[0];
+        mixer.SetBusGain(turned, 0.5f);
+        EXPECT_FLOAT_EQ(mixer.busGain(turned), 0.5f);
+        EXPECT_EQ(mixer.changed(), turned == Bus::Effect) << "a sounding player of the bus was not marked changed";
+        mixer.Mix(out.data(), 1);
+        EXPECT_FLOAT_EQ(out[0], turned == Bus::Effect ? effectAlone * 0.5f : effectAlone);
+        mixer.SetBusGain(turned, 0.5f);
+        EXPECT_FALSE(mixer.changed()) << "the same gain again is no change";
+    }
+    Mixer mixer;
+    mixer.SetBusGain(Bus::Voice, 3.0f);
+    EXPECT_FLOAT_EQ(mixer.busGain(Bus::Voice), 1.0f);
+    mixer.SetBusGain(Bus::Voice, std::nanf(""));
+    EXPECT_FLOAT_EQ(mixer.busGain(Bus::Voice), 1.0f);
+    mixer.SetBusGain(Bus::Voice, -1.0f);
+    EXPECT_FLOAT_EQ(mixer.busGain(Bus::Voice), 0.0f);
+}
+
 // A loud burst over a quiet bed: no sample reaches the ceiling's far side, and the bed
 // comes back to its own level a little after the burst instead of staying turned down.
 TEST(Mixer, LimitsABurstWithoutClippingAndLetsGoAfterIt)

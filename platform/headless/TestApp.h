@@ -90,6 +90,13 @@ private:
         std::vector<std::string> Newest(int count) override { return (*target)->Newest(count); }
         DrawingThumbnail Thumbnail(const std::string& picture) const override { return (*target)->Thumbnail(picture); }
         void Deliver() override { (*target)->Deliver(); }
+        std::string Large(const std::string& picture, int width, int height) override
+        {
+            return (*target)->Large(picture, width, height);
+        }
+        void Remove(const std::string& picture) override { (*target)->Remove(picture); }
+        void CopyOut(const std::string& picture, const std::string& plainName) override { (*target)->CopyOut(picture, plainName); }
+        DrawingErrand Errand(const std::string& picture) const override { return (*target)->Errand(picture); }
     } drawings_{&drawings};
     Mixer mixer_;
     ClipCache clips_;

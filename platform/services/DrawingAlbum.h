@@ -47,6 +47,15 @@ struct DrawingThumbnail {
     int height = 0;
 };
 
+// How far a grown-up's errand on one drawing has come (its removal, or a copy of it put out):
+// when done, `said` is the copy's file name under the folder it went into ("Pictures/NAME.png");
+// when failed, why.
+struct DrawingErrand {
+    enum class State { None, Coming, Done, Failed };
+    State state = State::None;
+    std::string said;
+};
+
 class DrawingAlbum {
 public:
     virtual ~DrawingAlbum() = default;
@@ -60,6 +69,31 @@ public:
     virtual DrawingThumbnail Thumbnail(const std::string& picture) const = 0;
     // Once a frame: reports what was finished since (the trace event and any failure's log line).
     virtual void Deliver() = 0;
+
+    // The grown-ups' errands, each done away from the frame. An album that keeps no files does
+    // none of them: Errand says so.
+    // The name of a large picture of the drawing, at most `width` x `height`, made like the small
+    // ones: Thumbnail tells when it can be drawn.
+    virtual std::string Large(const std::string& picture, int width, int height)
+    {
+        (void)width;
+        (void)height;
+        return picture;
+    }
+    // Deletes the drawing's file.
+    virtual void Remove(const std::string& picture) { (void)picture; }
+    // Copies the drawing's file out of the album's folder, to where the user keeps pictures,
+    // under `plainName` (".png" added; " (2)" and so on when the name is taken).
+    virtual void CopyOut(const std::string& picture, const std::string& plainName)
+    {
+        (void)picture;
+        (void)plainName;
+    }
+    virtual DrawingErrand Errand(const std::string& picture) const
+    {
+        (void)picture;
+        return {DrawingErrand::State::Failed, "drawings are not kept on this device"};
+    }
 };
 
 }  // namespace tt

@@ -12,9 +12,11 @@
 namespace tt {
 
 FolderDrawingAlbum::FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
-                                       EventSink& events, bool settle)
-    : folder_(std::move(folder)), painter_(painter), shelf_(shelf), log_(log), events_(events), settle_(settle)
+                                       EventSink& events, bool settle, std::filesystem::path copies)
+    : folder_(std::move(folder)), painter_(painter), shelf_(shelf), log_(log), events_(events), settle_(settle),
+      copies_(std::move(copies))
 {
+    if (copies_.empty()) copies_ = folder_.path();
 }
 
 FolderDrawingAlbum::~FolderDrawingAlbum()
@@ -23,7 +25,7 @@ FolderDrawingAlbum::~FolderDrawingAlbum()
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         // Small pictures are no longer wanted; drawings are still written.
-        std::erase_if(jobs_, [](const Job& job) { return !job.drawing; });
+        std::erase_if(jobs_, [](const Job& job) { return !job.drawing && job.errand == Job::Errand::None; });
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
@@ -66,6 +68,87 @@ std::vector<std::string> FolderDrawingAlbum::Newest(int count)
         wake_.notify_one();
     }
     return pictures;
+}
+
+namespace {
+
+constexpr const char* kLargePrefix = "drawings-large/";
+
+// The file of a drawing's picture name ("drawings/NAME" or the large one's), or empty.
+std::string FileOf(const std::string& picture)
+{
+    for (const std::string& prefix : {std::string(FolderDrawingAlbum::kPicturePrefix), std::string(kLargePrefix)}) {
+        if (picture.rfind(prefix, 0) == 0) return picture.substr(prefix.size()) + ".png";
+    }
+    return "";
+}
+
+// The first name of "NAME.png", "NAME (2).png", ... not yet in the folder.
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& name)
+{
+    std::filesystem::path path = folder / (name + ".png");
+    for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n) path = folder / (name + " (" + std::to_string(n) + ").png");
+    return path;
+}
+
+}  // namespace
+
+void FolderDrawingAlbum::Ask(Job job)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+std::string FolderDrawingAlbum::Large(const std::string& picture, int width, int height)
+{
+    const std::string file = FileOf(picture);
+    if (file.empty() || !DrawingFolder::IsOwnName(file)) return picture;
+    const std::string large = kLargePrefix + file.substr(0, file.size() - 4);
+    if (!thumbnails_.contains(large) || thumbnails_[large].state == DrawingThumbnail::State::Failed) {
+        thumbnails_[large] = {};
+        Job job{std::nullopt, large, file};
+        job.width = width;
+        job.height = height;
+        Ask(std::move(job));
+    }
+    return large;
+}
+
+void FolderDrawingAlbum::Remove(const std::string& picture)
+{
+    const std::string file = FileOf(picture);
+    if (file.empty() || !DrawingFolder::IsOwnName(file)) {
+        errands_[picture] = {DrawingErrand::State::Failed, "no such drawing"};
+        return;
+    }
+    errands_[picture] = {DrawingErrand::State::Coming, ""};
+    Job job{std::nullopt, picture, file};
+    job.errand = Job::Errand::Remove;
+    Ask(std::move(job));
+}
+
+void FolderDrawingAlbum::CopyOut(const std::string& picture, const std::string& plainName)
+{
+    const std::string file = FileOf(picture);
+    if (file.empty() || !DrawingFolder::IsOwnName(file) || plainName.empty()) {
+        errands_[picture] = {DrawingErrand::State::Failed, "no such drawing"};
+        return;
+    }
+    errands_[picture] = {DrawingErrand::State::Coming, ""};
+    Job job{std::nullopt, picture, file};
+    job.errand = Job::Errand::Copy;
+    job.copyName = plainName;
+    Ask(std::move(job));
+}
+
+DrawingErrand FolderDrawingAlbum::Errand(const std::string& picture) const
+{
+    const auto found = errands_.find(picture);
+    return found == errands_.end() ? DrawingErrand{} : found->second;
 }
 
 DrawingThumbnail FolderDrawingAlbum::Thumbnail(const std::string& picture) const
@@ -128,9 +211,34 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
             return done;
         }
         done.picture = job.picture;
+        if (job.errand != Job::Errand::None) {
+            done.errand = job.errand == Job::Errand::Remove ? "deleted" : "copied";
+            const std::filesystem::path from = folder_.path() / job.file;
+            std::error_code failed;
+            if (job.errand == Job::Errand::Remove) {
+                if (std::filesystem::remove(from, failed)) done.result = {DrawingErrand::State::Done, job.file};
+                else done.result = {DrawingErrand::State::Failed, failed ? failed.message() : "the drawing was already gone"};
+                return done;
+            }
+            // Copied under a name of its own first, then renamed: the copy is whole or not there.
+            std::filesystem::create_directories(copies_, failed);
+            const std::filesystem::path to = FreeName(copies_, job.copyName);
+            const std::filesystem::path part = to.string() + ".part";
+            if (!failed) std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
+            if (!failed) std::filesystem::rename(part, to, failed);
+            if (failed) {
+                std::error_code ignored;
+                std::filesystem::remove(part, ignored);
+                done.result = {DrawingErrand::State::Failed, failed.message()};
+            } else {
+                // Said with the folder it went into, as the user finds it.
+                done.result = {DrawingErrand::State::Done, (copies_.filename() / to.filename()).string()};
+            }
+            return done;
+        }
         ShelfPicture small;
         std::string error;
-        if (painter_.Shrink(folder_.path() / job.file, kThumbnailWidth, kThumbnailHeight, &small, &error)) {
+        if (painter_.Shrink(folder_.path() / job.file, job.width, job.height, &small, &error)) {
             done.thumbnail = {DrawingThumbnail::State::Ready, small.width, small.height};
             shelf_.Put(job.picture, std::move(small));
         } else {
@@ -140,6 +248,7 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
         // Out of memory, or a file system error thrown: the drawing is lost, the app goes on.
         if (job.drawing) done.failure = std::string("cannot keep the drawing: ") + e.what();
         done.thumbnail.state = DrawingThumbnail::State::Failed;
+        done.result = {DrawingErrand::State::Failed, e.what()};
     }
     return done;
 }
@@ -149,7 +258,14 @@ void FolderDrawingAlbum::Report(std::vector<Done>& done)
     for (const Done& d : done) {
         if (!d.saved.empty()) events_.Emit("drawing", {{"op", "saved"}, {"file", d.saved}});
         if (!d.failure.empty()) log_.Write(d.failure);
-        if (!d.picture.empty()) {
+        if (!d.errand.empty()) {
+            errands_[d.picture] = d.result;
+            if (d.result.state == DrawingErrand::State::Done) {
+                events_.Emit("drawing", {{"op", d.errand}, {"file", std::filesystem::path(d.result.said).filename().string()}});
+            } else {
+                log_.Write("cannot do that with the drawing " + d.picture + ": " + d.result.said);
+            }
+        } else if (!d.picture.empty()) {
             // A small picture of a drawing no longer asked for is not shown.
             const auto asked = thumbnails_.find(d.picture);
             if (asked != thumbnails_.end()) asked->second = d.thumbnail;

@@ -30,8 +30,9 @@ public:
 
     // `settle`: every Deliver first waits for the work asked for before it, so that a run on the
     // app's own clock (headless, tests) reports the same things at the same frames every time.
+    // `copies`: where CopyOut puts its copies (empty: the folder itself).
     FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
-                       EventSink& events, bool settle);
+                       EventSink& events, bool settle, std::filesystem::path copies = {});
     // Writes the drawings still waiting (one left just before quitting is kept) and reports them;
     // small pictures not yet made are dropped.
     ~FolderDrawingAlbum() override;
@@ -42,6 +43,10 @@ public:
     std::vector<std::string> Newest(int count) override;
     DrawingThumbnail Thumbnail(const std::string& picture) const override;
     void Deliver() override;
+    std::string Large(const std::string& picture, int width, int height) override;
+    void Remove(const std::string& picture) override;
+    void CopyOut(const std::string& picture, const std::string& plainName) override;
+    DrawingErrand Errand(const std::string& picture) const override;
 
     // Waits until the worker has done everything asked for so far.
     void Settle();
@@ -49,10 +54,19 @@ public:
 
 private:
     struct Job {
+        Job(std::optional<Drawing> keep, std::string small, std::string of)
+            : drawing(std::move(keep)), picture(std::move(small)), file(std::move(of))
+        {
+        }
         std::optional<Drawing> drawing;
         // Or the picture name and file of a small picture to make.
         std::string picture;
         std::string file;
+        // The box of the picture to make; or a grown-up's errand on the file.
+        int width = kThumbnailWidth;
+        int height = kThumbnailHeight;
+        enum class Errand { None, Remove, Copy } errand = Errand::None;
+        std::string copyName;
     };
     // What the worker finished, reported on the frame by Deliver.
     struct Done {
@@ -60,7 +74,11 @@ private:
         std::string failure;
         std::string picture;
         DrawingThumbnail thumbnail;
+        // A grown-up's errand: "deleted" or "copied", as the trace tells it.
+        std::string errand;
+        DrawingErrand result;
     };
+    void Ask(Job job);
     void Work();
     Done Run(Job& job);
     void Report(std::vector<Done>& done);
@@ -81,6 +99,8 @@ private:
     std::vector<Done> done_;
     // Read and written on the frame only.
     std::map<std::string, DrawingThumbnail> thumbnails_;
+    std::map<std::string, DrawingErrand> errands_;
+    std::filesystem::path copies_;
     // Started with the first job: a run that keeps nothing has no thread.
     std::thread worker_;
 };
