@@ -6,6 +6,7 @@
 #include "app/DrawingViewer.h"
 #include "app/DrawingsPage.h"
 #include "app/GateTask.h"
+#include "app/GatedLink.h"
 #include "app/LongClickButton.h"
 #include "app/LongClickOnce.h"
 #include "app/MainMenuUIMngr.h"
@@ -37,6 +38,7 @@ void RegisterAppBehaviours(BehaviourRegistry& registry)
     registry.Add<DrawingsPage>();
     registry.Add<DrawingViewer>();
     registry.Add<GateTask>();
+    registry.Add<GatedLink>();
     registry.Add<PlayTimeGuard>();
     registry.Add<RestScreen>();
     registry.Add<SettingsPage>();

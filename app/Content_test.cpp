@@ -1,6 +1,7 @@
 // The built content provides every sound, song, clip and object that the code asks for by name.
 #include "app/AllBehaviours.h"
 #include "app/AudioManager.h"
+#include "app/GateTask.h"
 #include "app/MusicManager.h"
 #include "app/MusicOnOff.h"
 #include "app/SoundTimeline.h"
@@ -325,10 +326,17 @@ TEST_F(ContentTest, ARatingPromptsStarsLightUpToTheTappedOneAndOnlyTheHoldLeadsT
         EXPECT_EQ(app.prefs().GetInt("HasPlayerRatedUs"), 0) << c.prompt;
         EXPECT_EQ(app.prefs().GetString("lastReviewTime"), dueTime) << c.prompt << ": a star tap moved the review's due time";
         EXPECT_TRUE(app.engine().Find(c.store)->activeInHierarchy()) << c.prompt << ": the prompt closed";
-        // The hold on the store button is still the way to the store.
+        // The hold on the store button asks the gate's task; only the task passed leads to the store.
         ASSERT_EQ(app.Do("press " + c.store), "ok");
         app.RunFor(3.2);
         ASSERT_EQ(app.Do("release"), "ok");
+        EXPECT_TRUE(app.links().Opened().empty()) << c.prompt << ": the hold alone opened the store";
+        const GateTask& task = *app.engine().Find("GateMngr")->Find<GateTask>();
+        ASSERT_TRUE(app.engine().Find("GateTaskPanel")->activeInHierarchy()) << c.prompt << ": the hold asked no task";
+        for (int n : std::vector<int>(task.order)) {
+            const auto place = std::find(task.shown.begin(), task.shown.end(), n) - task.shown.begin() + 1;
+            ASSERT_EQ(app.Do("tap GateTaskButton" + std::to_string(place)), "ok");
+        }
         EXPECT_EQ(app.links().Opened().size(), 1u) << c.prompt;
     }
 }

@@ -2,12 +2,14 @@
 #include "app/GateTask.h"
 
 #include "app/AudioManager.h"
+#include "app/GatedLink.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Random.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tt {
 
@@ -64,6 +66,7 @@ const ClassInfo& GateTask::Table()
                                                   .Field("shown", &GateTask::shown)
                                                   .Field("order", &GateTask::order)
                                                   .Field("done", &GateTask::done)
+                                                  .Field("askedFor", &GateTask::askedFor)
                                                   .Action("Begin", &GateTask::Begin)
                                                   .Action("Tap", &GateTask::Tap)
                                                   .Action("Cancel", &GateTask::Cancel);
@@ -73,6 +76,15 @@ const ClassInfo& GateTask::Table()
 void GateTask::Begin()
 {
     if (panel && panel->activeSelf()) return;
+    askedFor.clear();
+    NewTask();
+    if (panel) panel->SetActive(true);
+}
+
+void GateTask::BeginFor(const std::string& link)
+{
+    if (panel && panel->activeSelf()) return;
+    askedFor = link;
     NewTask();
     if (panel) panel->SetActive(true);
 }
@@ -91,11 +103,18 @@ void GateTask::Tap(int place)
     if (GameObject* button = At(buttons, at); button && !tapped.empty()) button->SetPicture(tapped.name);
     if (++done < static_cast<int>(order.size())) return;
     panel->SetActive(false);
-    onPassed.Run();
+    const std::string link = std::exchange(askedFor, {});
+    if (link.empty()) {
+        onPassed.Run();
+        return;
+    }
+    GameObject* holder = engine().Find(link);
+    if (GatedLink* gated = holder ? holder->Find<GatedLink>() : nullptr) gated->onPassed.Run();
 }
 
 void GateTask::Cancel()
 {
+    askedFor.clear();
     if (panel) panel->SetActive(false);
 }
 

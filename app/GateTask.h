@@ -46,10 +46,15 @@ public:
     std::vector<int> order;
     // How many of the order have been tapped.
     int done = 0;
+    // The object of the GatedLink that asked the task, or empty when the corner's hold asked it.
+    std::string askedFor;
 
     // Bound to the gate's hold, which runs it every frame past the hold time: a task already
     // asked stays as it is.
     void Begin();
+    // Asked by a link out of the app (a GatedLink on `link`): passed, the task runs that link's
+    // action instead of `onPassed`.
+    void BeginFor(const std::string& link);
     // A number button, by its place (1 first). A wrong one starts over with a new task.
     void Tap(int place);
     void Cancel();

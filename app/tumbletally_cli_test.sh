@@ -45,15 +45,35 @@ check "the review time lies two days ahead" grep -q '"lastReviewTime":"-85849753
 relaunch=$(echo "wait 2" | run --prefs "$work/d.sqlite3" --trace -)
 check "with music off a relaunch plays no song" test -z "$(grep '"ev":"song"' <<<"$relaunch")"
 
-# Nothing leaves the app without the grown-ups' 3 s hold: taps and short holds on every link button open
-# nothing; a full hold opens one link. The review panel's close button frees the tiles at once.
+# Nothing leaves the app without the grown-ups' gate, the 3 s hold and its task: taps and short holds on
+# every link button open nothing; a full hold asks the task, and the task passed opens one link. The review panel's close button frees the tiles at once.
 taps() { for _ in 1 2 3; do echo "tap $1"; done; printf 'press %s\nwait 2.5\nrelease\n' "$1"; }
-first=$( { echo 'wait 1'; taps PrivacyPolicyButton; echo 'dump PrivacyPolicyButton'
-           printf 'press PrivacyPolicyButton\nwait 5\nrelease\n'; echo "$welcome"; } |
-  run --prefs "$work/h.sqlite3" --trace - --clock 2024-01-01T09:00:00Z)
+# The hold asks the gate's task, new each time: a first run on a copy of the store reads the task that
+# the same commands and seed bring, and the second taps its numbers in their order.
+gate_taps() {
+  local prefs=$1 commands=$2
+  shift 2
+  rm -f "$work"/probe.sqlite3*
+  local file
+  for file in "$prefs"*; do [ ! -e "$file" ] || cp "$file" "$work/probe.sqlite3${file#"$prefs"}"; done
+  { printf '%s\n' "$commands"; echo 'dump GateMngr'; } | run --prefs "$work/probe.sqlite3" "$@" |
+    grep '^ok {"name":"GateMngr"' | tail -1 | python3 -c '
+import json, sys
+task = next(c for c in json.loads(sys.stdin.read()[3:])["components"] if c["type"] == "GateTask")["fields"]
+for n in task["order"]:
+    print("tap GateTaskButton%d" % (task["shown"].index(n) + 1))'
+}
+commands=$( { echo 'wait 1'; taps PrivacyPolicyButton; echo 'dump PrivacyPolicyButton'
+              printf 'press PrivacyPolicyButton\nwait 5\nrelease\ndump GateTaskPanel\n'; } )
+flags=(--trace - --clock 2024-01-01T09:00:00Z --seed 3)
+answer=$(gate_taps "$work/h.sqlite3" "$commands" "${flags[@]}")
+first=$( { printf '%s\n' "$commands"; echo "$answer"; echo "$welcome"; } | run --prefs "$work/h.sqlite3" "${flags[@]}")
 check "the privacy button opens nothing without the hold" \
   test -z "$(sed -n '/^ok {/q;p' <<<"$first" | grep '"ev":"url"')"
-check "a completed hold opens the privacy page once" \
+check "the hold alone opens nothing: it asks the gate's task" \
+  bash -c 'sed -n "/^ok {\"name\":\"GateTaskPanel\"/q;p" | grep -q "\"ev\":\"url\"" && exit 1; exit 0' <<<"$first"
+check "the hold asks the task" grep -q '^ok {"name":"GateTaskPanel".*"shown":true' <<<"$first"
+check "the task passed opens the privacy page once" \
   test "$(grep -c '"ev":"url","url":"https://.*privacy-policy.html"' <<<"$first")" -eq 1 -a "$(grep -c '"ev":"url"' <<<"$first")" -eq 1
 # Three days on, this seed puts the review panel up over the tiles.
 second=$( { echo 'wait 1'; echo 'tap Quiz1Button'; taps RateNowButton; echo 'tap RateLaterButton'; echo 'tap Quiz1Button'
@@ -65,9 +85,11 @@ check "the tiles work again at once, and not before" awk '
   /"ev":"active","object":"InitiationCover","value":true/ { if (closed) shield = 1; else early = 1 }
   END { exit !(shield && !early) }' <<<"$second"
 # The third launch brings the rate-us window: taps on its store button do nothing, a hold opens the store once.
-third=$( { echo 'wait 1'; taps RateUsFinalButton; printf 'press RateUsFinalButton\nwait 5\nrelease\nprefs\n'; } |
-  run --prefs "$work/h.sqlite3" --trace - --clock 2024-01-04T10:00:00Z --seed 2)
-check "a completed hold opens the store page once" \
+commands=$( { echo 'wait 1'; taps RateUsFinalButton; printf 'press RateUsFinalButton\nwait 5\nrelease\n'; } )
+flags=(--trace - --clock 2024-01-04T10:00:00Z --seed 2)
+answer=$(gate_taps "$work/h.sqlite3" "$commands" "${flags[@]}")
+third=$( { printf '%s\n' "$commands"; echo "$answer"; echo prefs; } | run --prefs "$work/h.sqlite3" "${flags[@]}")
+check "the hold and the task passed open the store page once" \
   test "$(grep -cF '"ev":"url","url":"market://details?id=com.Bramblekite.Tumbletally"' <<<"$third")" -eq 1 -a "$(grep -c '"ev":"url"' <<<"$third")" -eq 1
 check "and never asks again" grep -q '"HasPlayerRatedUs":1' <<<"$third"
 check "--help lists --review-answer" bash -c "'$bin' --help | grep -q -- '--review-answer'"
