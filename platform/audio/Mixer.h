@@ -32,6 +32,15 @@ public:
     // player, the music bus ducked while a voice plays, limited to kCeiling. Never allocates.
     void Mix(float* out, int frames);
 
+    // Whether any player is playing: an output may rest while none is.
+    bool Sounding() const
+    {
+        for (const AudioPlayer* player : sounding_) {
+            if (player->isPlaying()) return true;
+        }
+        return false;
+    }
+
     // The music's gain now: 1, or on its way to kDuckGain and back.
     float musicGain() const { return duck_; }
 

@@ -295,7 +295,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A host that hands the display sizes the window in device pixels itself: high density
+    // would scale those once more.
+    const Uint32 density = config.followDisplay ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | density | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Full screen is the whole screen from the start: with no window manager (a kiosk) nothing
     // else would make the window bigger than it was made.
     SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1280, 720};
@@ -330,6 +333,17 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
 Display SdlWindow::CurrentDisplay() const { return impl_->CurrentDisplay(); }
+
+void SdlWindow::SetPixelSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    // The size-changed event that follows brings the new surface and fit.
+    if (w != width || h != height) SDL_SetWindowSize(impl_->window, width, height);
+    dirty_ = true;
+}
 
 void SdlWindow::StartSound()
 {

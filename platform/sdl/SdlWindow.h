@@ -27,7 +27,8 @@ public:
         // Pictures made while the app runs, drawn by name like the content's own.
         const PictureShelf* shelf = nullptr;
         // The app's display is the window's drawable and follows its every change of size; off
-        // where the host hands the app its display itself (the page).
+        // where the host hands the app its display itself (the page), in device pixels: the
+        // window is then sized in those pixels, one window unit to a pixel (SetPixelSize).
         bool followDisplay = true;
     };
 
@@ -40,6 +41,10 @@ public:
 
     // The window's drawable as a display, all of it safe.
     Display CurrentDisplay() const;
+
+    // Where the host hands the display: the window's pixels, drawn one to one, and the pointer
+    // mapped through the same fit as the drawing. The new size takes effect with the next frame.
+    void SetPixelSize(int width, int height);
 
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }
