@@ -69,7 +69,11 @@ version=$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf "'./', "; printf "'%s', " "${files[@]}" | sed 's/, $//')
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" platform/web/sw.js >"$site/sw.js"
 
-# Each file also gzipped beside it, for a server that sends what the browser accepts compressed
-# (tools/web/serve.py).
-for f in "${files[@]}" sw.js; do gzip -9 -n -k -f "$site/$f"; done
+# Each file that gzip makes a tenth smaller or more also gzipped beside it, for a server that sends
+# what the browser accepts compressed (tools/web/serve.py). The content's pictures and clips are
+# compressed already: gzip would cost the browser time to undo for a percent or two.
+for f in "${files[@]}" sw.js; do
+  gzip -9 -n -k -f "$site/$f"
+  [ $(($(stat -c %s "$site/$f.gz") * 10)) -le $(($(stat -c %s "$site/$f") * 9)) ] || rm -f "$site/$f.gz"
+done
 echo "web: the page is in $site (build $version)"

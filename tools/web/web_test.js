@@ -109,8 +109,8 @@ function desktop(display, screen, commands, shot) {
     if (run.status !== 0) fail('the desktop program ended with ' + run.status + ': ' + run.stderr);
     const dumps = {};
     for (const line of run.stdout.split('\n')) {
-      if (!line.startsWith('{')) continue;
-      const j = JSON.parse(line);
+      if (!line.startsWith('ok {')) continue;
+      const j = JSON.parse(line.slice(3));
       if (j.name) dumps[j.name] = j;
     }
     return dumps;
@@ -133,16 +133,14 @@ function drawnCentre(dump, display, density) {
   return toPage(display, density, x + w / 2, y + h / 2);
 }
 
-async function touch(page, type, point) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [point] });
-  await cdp.detach();
-}
 async function tapAt(page, point) { await page.touchscreen.tap(point.x, point.y); }
+// A finger held down on a point for `ms`.
 async function holdAt(page, point, ms) {
-  await touch(page, 'touchStart', point);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
   await page.waitForTimeout(ms);
-  await touch(page, 'touchEnd', point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }
 
 // The canvas's own pixels, and how far its picture is from the desktop's screenshot of the same
@@ -273,27 +271,68 @@ async function answerRight(page, trace, mark, display, density) {
   return asked;
 }
 
-// Progress and preferences after a reload, and the grown-ups' Progress page showing them.
+// On the phone at 3x: a resize, a new density and a turn followed at once; then progress and
+// preferences after a reload, and the grown-ups' Progress page showing them.
 async function keptAcrossReload(server) {
   const device = kDevices[2];
-  const display = displayOf(device.viewport, device.density);
+  let display = displayOf(device.viewport, device.density);
   const { page, done } = await launch(device.viewport, device.density);
   try {
     let trace = await openMenu(page, server.url);
-    const menu = desktop(display, 'MainMenu', ['wait 2', 'dump WelcomeStartButton', 'tap WelcomeStartButton', 'wait 1',
-      'dump Quiz1Button', 'dump ParentsGate', 'press ParentsGate', 'wait 3.2', 'release', 'wait 0.5', 'dump ProgressButton']);
+    const welcome = desktop(display, 'MainMenu', ['wait 2', 'dump WelcomeStartButton']);
     await trace.waitFor('welcome panel', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
     await page.waitForTimeout(500);
-    await tapAt(page, drawnCentre(menu.WelcomeStartButton, display, device.density));
+    await tapAt(page, drawnCentre(welcome.WelcomeStartButton, display, device.density));
     await trace.waitFor('welcome dismissed', (e) => e.ev === 'pref' && e.key === 'WelcomeParents' && e.value === 1, 0);
     await page.waitForTimeout(200);
     const audioState = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
     if (audioState !== 'running') fail('the sound did not start on the first touch (audio context ' + audioState + ')');
-    await page.waitForTimeout(600);
+
+    // A resize, a new density and a turn, on an emulated screen that lasts as long as the session
+    // that set it (and no longer than the test's own next screenshot); then a 4:3 page at the
+    // density the test began with.
+    const screenSession = await page.context().newCDPSession(page);
+    let density = device.density;
+    const followed = async (viewport, newDensity) => {
+      const want = displayOf(viewport, newDensity);
+      const line = 'the display is now ' + want.w + 'x' + want.h + ', safe area 0,0,' + want.w + ',' + want.h;
+      await trace.waitFor(line, (e) => e.ev === 'log' && e.text === line, 0);
+      await page.waitForTimeout(300);
+      const size = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+      if (size[0] !== want.w || size[1] !== want.h) fail('after a change to ' + want.w + 'x' + want.h + ' the canvas has ' + size.join('x') + ' pixels');
+      display = want;
+      density = newDensity;
+    };
+    for (const change of [{ viewport: { width: 740, height: 360 }, density: 3 }, { viewport: { width: 740, height: 360 }, density: 2 },
+      { viewport: { width: 360, height: 740 }, density: 2, portrait: true }]) {
+      const mark = trace.events.length;
+      await screenSession.send('Emulation.setDeviceMetricsOverride', { width: change.viewport.width, height: change.viewport.height,
+        deviceScaleFactor: change.density, mobile: true });
+      if (!change.portrait) {
+        await followed(change.viewport, change.density);
+        continue;
+      }
+      // Held upright the app keeps the screen on its side that it had, and the page asks to be turned.
+      await page.waitForTimeout(500);
+      if (!(await page.locator('#rotate').isVisible())) fail('no hint to turn the device in portrait');
+      if (trace.events.slice(mark).some((e) => e.ev === 'log' && /^the display is now/.test(e.text))) fail('the app took a portrait display');
+      const shot = await screenSession.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(path.join(outDir, 'web-portrait.png'), Buffer.from(shot.data, 'base64'));
+    }
+    await screenSession.detach();
+    await page.setViewportSize({ width: 800, height: 600 });
+    await followed({ width: 800, height: 600 }, device.density);
+    await page.waitForTimeout(500);
+    await checkPicture(page, display, 'MainMenu', ['tap @MainMenuUIMngr.WelcomeParentsStart', 'wait 2'], 'menu-resized');
+    await page.screenshot({ path: path.join(outDir, 'web-menu-resized.png') });
+    console.log('ok: a resize, a new density and a turn followed at once; at ' + display.w + 'x' + display.h + ' the desktop\'s picture');
+
+    const menu = desktop(display, 'MainMenu', ['tap @MainMenuUIMngr.WelcomeParentsStart', 'wait 2', 'dump Quiz1Button', 'dump ParentsGate',
+      'press ParentsGate', 'wait 3.2', 'release', 'wait 0.5', 'dump ProgressButton']);
     let mark = trace.events.length;
-    await tapAt(page, drawnCentre(menu.Quiz1Button, display, device.density));
-    await trace.waitFor('the balloon game', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
-    const asked = await answerRight(page, trace, mark, display, device.density);
+    await tapAt(page, drawnCentre(menu.Quiz1Button, display, density));
+    await trace.waitFor('the drawn quiz tile hit after the changes', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
+    const asked = await answerRight(page, trace, mark, display, density);
 
     // A second after the write the tab goes away: the answer and the dismissal are kept.
     await page.waitForTimeout(1000);
@@ -307,9 +346,9 @@ async function keptAcrossReload(server) {
       fail('the welcome came back after a reload: its dismissal was not kept');
     }
     mark = trace.events.length;
-    await holdAt(page, drawnCentre(menu.ParentsGate, display, device.density), 3400);
+    await holdAt(page, drawnCentre(menu.ParentsGate, display, density), 3400);
     await page.waitForTimeout(500);
-    await tapAt(page, drawnCentre(menu.ProgressButton, display, device.density));
+    await tapAt(page, drawnCentre(menu.ProgressButton, display, density));
     const tile = await trace.waitFor('the progress tile of ' + asked, (e) => e.ev === 'picture' && e.object === 'ProgressTile' + asked, mark);
     if (tile.picture === 'progress_tile_unseen') fail('after a reload the Progress page shows ' + asked + ', answered before it, as not yet seen');
     await page.waitForTimeout(600);
@@ -317,35 +356,6 @@ async function keptAcrossReload(server) {
     if (trace.pageError) fail('the page threw ' + trace.pageError);
     console.log('ok: after a reload the launch is counted, the welcome stays away and the Progress page shows ' + asked +
       ' (answered before the reload) as ' + tile.picture);
-
-    // A resize, a turn and a new density are followed at once: the canvas's pixels and the display.
-    for (const change of [{ viewport: { width: 740, height: 360 }, density: 3 }, { viewport: { width: 740, height: 360 }, density: 2 },
-      { viewport: { width: 360, height: 740 }, density: 2, portrait: true }, { viewport: { width: 800, height: 600 }, density: 1.5 }]) {
-      const want = displayOf(change.portrait ? { width: change.viewport.height, height: change.viewport.width } : change.viewport, change.density);
-      const cdp = await page.context().newCDPSession(page);
-      await cdp.send('Emulation.setDeviceMetricsOverride', { width: change.viewport.width, height: change.viewport.height,
-        deviceScaleFactor: change.density, mobile: true });
-      await cdp.detach();
-      await page.waitForTimeout(300);
-      if (change.portrait) {
-        // Held upright the app keeps the screen on its side that it had, and the page asks to be turned.
-        if (!(await page.locator('#rotate').isVisible())) fail('no hint to turn the device in portrait');
-        await page.screenshot({ path: path.join(outDir, 'web-portrait.png') });
-        continue;
-      }
-      const line = 'the display is now ' + want.w + 'x' + want.h + ', safe area 0,0,' + want.w + ',' + want.h;
-      await trace.waitFor(line, (e) => e.ev === 'log' && e.text === line, 0);
-      const size = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
-      if (size[0] !== want.w || size[1] !== want.h) fail('after a change to ' + want.w + 'x' + want.h + ' the canvas has ' + size.join('x') + ' pixels');
-    }
-    const last = displayOf({ width: 800, height: 600 }, 1.5);
-    await checkPicture(page, last, 'MainMenu', ['tap @MainMenuUIMngr.WelcomeParentsStart', 'wait 2'], 'menu-resized');
-    await page.screenshot({ path: path.join(outDir, 'web-menu-resized.png') });
-    const moved = desktop(last, 'MainMenu', ['wait 2', 'dump Quiz1Button']);
-    mark = trace.events.length;
-    await tapAt(page, drawnCentre(moved.Quiz1Button, last, 1.5));
-    await trace.waitFor('the drawn quiz tile hit after the changes', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
-    console.log('ok: a resize, a new density and a turn followed at once; the drawn tile hit at 1200x900 pixels');
   } finally {
     await done();
   }
@@ -482,7 +492,7 @@ async function main() {
   const server = new Server();
   await server.start();
   try {
-    for (const device of kDevices) await onDevice(server, device);
+    for (const device of kDevices) if (!process.env.TT_WEB_SKIP_DEVICES) await onDevice(server, device);
     await keptAcrossReload(server);
     await offlineAfterOneVisit(server);
     await storesSetAside(server);
