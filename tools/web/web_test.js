@@ -492,11 +492,14 @@ async function main() {
   const server = new Server();
   await server.start();
   try {
-    for (const device of kDevices) if (!process.env.TT_WEB_SKIP_DEVICES) await onDevice(server, device);
-    await keptAcrossReload(server);
-    await offlineAfterOneVisit(server);
-    await storesSetAside(server);
-    await resizeWhileLoading(server);
+    // TT_WEB_ONLY=devices,kept,offline,stores,loading runs only those parts.
+    const only = process.env.TT_WEB_ONLY ? process.env.TT_WEB_ONLY.split(',') : null;
+    const runs = (part) => !only || only.includes(part);
+    if (runs('devices')) for (const device of kDevices) await onDevice(server, device);
+    if (runs('kept')) await keptAcrossReload(server);
+    if (runs('offline')) await offlineAfterOneVisit(server);
+    if (runs('stores')) await storesSetAside(server);
+    if (runs('loading')) await resizeWhileLoading(server);
     fs.writeFileSync(path.join(outDir, 'web-console.log'), allLog.join('\n') + '\n');
     console.log('ok: every device, kept across reloads, offline after one visit, stores set aside');
   } finally {
