@@ -2,9 +2,10 @@
 // starts, and written back by Module.ttFlush after each write the app makes. The database is the
 // one earlier versions of the page kept their store in (named after the folder, its files in
 // FILE_DATA under their paths), so a family's store carries over. One that is not of that shape
-// (another page's database of the same name, another version, records that are not files) is
-// copied whole to a database of its own, <name>.damaged-<UTC time>, and a new one started; the
-// app logs what was done in one line (Module.ttStoreNotes). Without IndexedDB, or when it fails,
+// (another page's database of the same name, another version) is copied whole to a database of
+// its own, <name>.damaged-<UTC time>, and a new one started; records in it that are not the
+// store's files are moved to such a database and the rest kept. The app logs what was done in one
+// line (Module.ttStoreNotes). Without IndexedDB, or when it fails,
 // the store lasts for this visit only, and that too is said once.
 (function () {
   'use strict';
@@ -26,7 +27,7 @@
   function stamp() {
     var d = new Date();
     var two = function (n) { return (n < 10 ? '0' : '') + n; };
-    return d.getUTCFullYear() + two(d.getUTCMonth() + 1) + two(d.getUTCDate()) + '-' +
+    return d.getUTCFullYear() + two(d.getUTCMonth() + 1) + two(d.getUTCDate()) + 'T' +
       two(d.getUTCHours()) + two(d.getUTCMinutes()) + two(d.getUTCSeconds());
   }
   function failure(e) { return (e && (e.name || e.message)) ? (e.name || '') + (e.message ? ': ' + e.message : '') : String(e); }
@@ -72,30 +73,76 @@
     return null;
   }
 
-  // The records of the store's files, or the reason the database is not the store's.
+  // The records of the store's files and those that are not (each with its reason), or the
+  // reason the database as a whole is not the store's.
   function readOwn(database, done) {
     if (database.version !== kVersion) return done(null, 'version ' + database.version + ', not ' + kVersion);
     if (!database.objectStoreNames.contains(kFiles)) return done(null, 'no ' + kFiles + ' object store');
     if (database.objectStoreNames.length !== 1) return done(null, 'object stores of another program beside ' + kFiles);
     var records = [];
-    var problem = null;
+    var bad = [];
     try {
       var tx = database.transaction([kFiles], 'readonly');
       var files = tx.objectStore(kFiles);
-      if (files.keyPath !== null || !files.indexNames.contains('timestamp')) problem = 'a ' + kFiles + ' of another shape';
+      if (files.keyPath !== null || files.autoIncrement || !files.indexNames.contains('timestamp')) {
+        return done(null, 'a ' + kFiles + ' of another shape');
+      }
       var cursor = files.openCursor();
       cursor.onsuccess = function () {
         var c = cursor.result;
-        if (!c || problem) return;
-        problem = recordProblem(c.key, c.value);
-        records.push({ key: c.key, value: c.value });
+        if (!c) return;
+        var problem = recordProblem(c.key, c.value);
+        (problem ? bad : records).push({ key: c.key, value: c.value, problem: problem });
         c.continue();
       };
-      tx.oncomplete = function () { done(null, problem, records); };
+      tx.oncomplete = function () { done(null, null, records, bad); };
       tx.onerror = function (e) { e.preventDefault(); done(tx.error || 'cannot read'); };
     } catch (e) {
       done(e);
     }
+  }
+
+  // Moves the records that are not the store's files to a database of their own, of the store's
+  // shape, and keeps the rest: one bad record costs that record only.
+  function setRecordsAside(database, records, bad, done) {
+    var aside = kName + '.damaged-' + stamp();
+    var why = bad[0].problem + (bad.length > 1 ? ' and ' + (bad.length - 1) + ' more' : '');
+    var keep = function () { done(database, records); };
+    var req;
+    try { req = indexedDB.open(aside, kVersion); } catch (e) { req = null; }
+    if (!req) {
+      note('the browser\'s store ' + kName + ' holds records that are not its files (' + why + '); they are left where they are');
+      return keep();
+    }
+    req.onupgradeneeded = function () { req.result.createObjectStore(kFiles); };
+    req.onerror = function (e) {
+      e.preventDefault();
+      note('the browser\'s store ' + kName + ' holds records that are not its files (' + why + '); they are left where they are');
+      keep();
+    };
+    req.onsuccess = function () {
+      var copy = req.result;
+      var tx = copy.transaction([kFiles], 'readwrite');
+      bad.forEach(function (r) { tx.objectStore(kFiles).put(r.value, r.key); });
+      tx.oncomplete = function () {
+        copy.close();
+        var del = database.transaction([kFiles], 'readwrite');
+        bad.forEach(function (r) { del.objectStore(kFiles).delete(r.key); });
+        del.oncomplete = function () {
+          note('the browser\'s store ' + kName + ' held ' + (bad.length > 1 ? bad.length + ' records that are not its files (' :
+               'a record that is not one of its files (') + why + '); moved ' + (bad.length > 1 ? 'them' : 'it') + ' to ' + aside +
+               ' and kept the rest');
+          keep();
+        };
+        del.onerror = function (e) { e.preventDefault(); keep(); };
+      };
+      tx.onerror = function (e) {
+        e.preventDefault();
+        copy.close();
+        note('the browser\'s store ' + kName + ' holds records that are not its files (' + why + '); they are left where they are');
+        keep();
+      };
+    };
   }
 
   // Copies every object store of `database`, with its keys and indexes, to a new database.
@@ -196,9 +243,10 @@
     openExisting(function (err, existing) {
       if (err) return lost(err);
       if (!existing) return openOwn(function (e, own) { if (e) lost(e); else done(own, []); });
-      readOwn(existing, function (e, problem, records) {
+      readOwn(existing, function (e, problem, records, bad) {
         if (e) { existing.close(); return lost(e); }
         if (problem) return setAside(existing, problem, done);
+        if (bad.length) return setRecordsAside(existing, records, bad, done);
         done(existing, records);
       });
     });

@@ -402,7 +402,7 @@ async function storesSetAside(server) {
       req.onerror = () => reject(req.error);
     }));
     let trace = await openMenu(page, server.url);
-    const aside = trace.logged(/store \/prefs is damaged \(version 3, not 21\), moved it to \/prefs\.damaged-\d{8}-\d{6} and started a new one/) ||
+    const aside = trace.logged(/store \/prefs is damaged \(version 3, not 21\), moved it to \/prefs\.damaged-\d{8}T\d{6} and started a new one/) ||
       fail('no log line that the foreign database was set aside: ' + JSON.stringify(trace.events.filter((e) => e.ev === 'log')));
     const first = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
     if (first.value !== 1) fail('the new store counts launch ' + first.value + ', not 1');
@@ -442,6 +442,25 @@ async function storesSetAside(server) {
     const kept = await page.evaluate(() => Module.FS.readdir('/prefs'));
     if (!kept.some((f) => f.startsWith('tumbletally.sqlite3.damaged-'))) fail('the damaged file was not kept aside: ' + kept.join(', '));
     console.log('ok damaged file: ' + damaged.text);
+
+    // One record that is not a file of the store costs that record, not the store beside it.
+    const before = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/prefs', 21);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put('left by something else', '/elsewhere/note');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+      };
+      req.onerror = () => reject(req.error);
+    }));
+    await page.reload();
+    trace = new Trace(page);
+    const next = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
+    const moved = trace.logged(/store \/prefs held a record that is not one of its files \(a record named "\/elsewhere\/note" outside the store folder\); moved it to \/prefs\.damaged-\d{8}T\d{6} and kept the rest/) ||
+      fail('no log line that the stray record was set aside: ' + JSON.stringify(trace.events.filter((e) => e.ev === 'log')));
+    if (next.value !== before.value + 1) fail('a stray record cost the store: launch ' + next.value + ' after ' + before.value);
+    console.log('ok stray record: ' + moved.text + '; the launch count went on from ' + before.value + ' to ' + next.value);
 
     // The privacy page opens in a new tab only after the grown-ups' hold, never on a tap.
     const display = displayOf(kPhone, 2);
