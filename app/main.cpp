@@ -36,6 +36,7 @@
 #include "platform/sdl/SdlDrawingPainter.h"
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/CanvasPresenter.h"
 #include "platform/web/FlushedPreferenceStore.h"
 #include "platform/web/FlushedProgressStore.h"
 #include "platform/web/PageDriver.h"
@@ -201,8 +202,10 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         std::string error;
         tt::SdlWindow::Config config{options.fullscreen, content.root() / "pictures", TT_FONT_FILE, &shelf};
 #ifdef __EMSCRIPTEN__
-        // The page hands the app its display, in device pixels, and every change of it.
+        // The page hands the app its display, in device pixels, and every change of it, and is
+        // sent only the parts of each frame that changed.
         config.followDisplay = false;
+        config.present = tt::PresentOnCanvas;
 #endif
         window = tt::SdlWindow::Open(config, mixer, log, &error);
         if (!window) {

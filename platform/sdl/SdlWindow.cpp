@@ -90,6 +90,7 @@ struct SdlWindow::Impl {
     bool onSurface = false;
     // The app's display is the window's, and follows it; set again on every change of size.
     bool followDisplay = true;
+    std::function<void(const SDL_Surface&, const SDL_Rect*, int)> present;
     bool displayStale = true;
     // The last frame drawn, and the one being made; the next frame is drawn whole when set.
     DrawList shown;
@@ -197,7 +198,7 @@ struct SdlWindow::Impl {
             next.ReplayOnto(*canvas, nullptr);
             SDL_RenderFlush(renderer);
             if (onSurface) {
-                SDL_UpdateWindowSurface(window);
+                ShowSurface(nullptr, 0);
             } else {
                 SDL_RenderPresent(renderer);
             }
@@ -212,10 +213,24 @@ struct SdlWindow::Impl {
             }
             canvas->SetClip(nullptr);
             SDL_RenderFlush(renderer);
-            SDL_UpdateWindowSurfaceRects(window, pixels.data(), static_cast<int>(pixels.size()));
+            if (!pixels.empty()) ShowSurface(pixels.data(), static_cast<int>(pixels.size()));
         }
         drawWhole = false;
         std::swap(shown, next);
+    }
+
+    // Shows the window's surface: the parts given, or all of it when `count` is 0.
+    void ShowSurface(const SDL_Rect* rects, int count)
+    {
+        if (!present) {
+            if (count > 0) {
+                SDL_UpdateWindowSurfaceRects(window, rects, count);
+            } else {
+                SDL_UpdateWindowSurface(window);
+            }
+            return;
+        }
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) present(*surface, rects, count);
     }
 
     // The window's drawable size in pixels: on a high-density display more than its size in points.
@@ -281,6 +296,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
     impl->followDisplay = config.followDisplay;
+    impl->present = config.present;
     impl->pictures = config.pictures;
     impl->font = config.font;
     impl->shelf = config.shelf;

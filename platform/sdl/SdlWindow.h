@@ -10,6 +10,8 @@
 #include <string>
 
 union SDL_Event;
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace tt {
 
@@ -30,6 +32,10 @@ public:
         // where the host hands the app its display itself (the page), in device pixels: the
         // window is then sized in those pixels, one window unit to a pixel (SetPixelSize).
         bool followDisplay = true;
+        // Where the host shows the window's surface itself (the page, which would otherwise be
+        // sent every pixel of every frame): the surface and the parts of it that changed, all of
+        // it when `count` is 0. Null: SDL shows it.
+        std::function<void(const SDL_Surface& surface, const SDL_Rect* rects, int count)> present = nullptr;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the
