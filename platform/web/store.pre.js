@@ -33,10 +33,10 @@
   function failure(e) { return (e && (e.name || e.message)) ? (e.name || '') + (e.message ? ': ' + e.message : '') : String(e); }
 
   // The database of that name as it is, or null when there is none (none is made by asking).
-  function openExisting(done) {
+  function openExisting(done, name) {
     var made = false;
     var req;
-    try { req = indexedDB.open(kName); } catch (e) { return done(e); }
+    try { req = indexedDB.open(name || kName); } catch (e) { return done(e); }
     req.onupgradeneeded = function (e) {
       made = e.oldVersion === 0;
       if (made) e.target.transaction.abort();
@@ -105,11 +105,14 @@
   // Moves the records that are not the store's files to a database of their own, of the store's
   // shape, and keeps the rest: one bad record costs that record only.
   function setRecordsAside(database, records, bad, done) {
-    var aside = kName + '.damaged-' + stamp();
+    freeName(function (err, aside) { setRecordsAsideAs(database, records, bad, err ? null : aside, done); });
+  }
+
+  function setRecordsAsideAs(database, records, bad, aside, done) {
     var why = bad[0].problem + (bad.length > 1 ? ' and ' + (bad.length - 1) + ' more' : '');
     var keep = function () { done(database, records); };
-    var req;
-    try { req = indexedDB.open(aside, kVersion); } catch (e) { req = null; }
+    var req = null;
+    try { if (aside) req = indexedDB.open(aside, kVersion); } catch (e) { req = null; }
     if (!req) {
       note('the browser\'s store ' + kName + ' holds records that are not its files (' + why + '); they are left where they are');
       return keep();
@@ -199,8 +202,36 @@
     });
   }
 
+  // A name for a set-aside database that no database has yet: <name>.damaged-<UTC time>, with
+  // -2, -3 ... after it when one was set aside in the same second.
+  function freeName(done) {
+    var base = kName + '.damaged-' + stamp();
+    var tryName = function (n) {
+      var name = n === 1 ? base : base + '-' + n;
+      if (n > 99) return done('too many damaged copies already');
+      openExisting(function (err, existing) {
+        if (err) return done(err);
+        if (!existing) return done(null, name);
+        existing.close();
+        tryName(n + 1);
+      }, name);
+    };
+    tryName(1);
+  }
+
   function setAside(database, problem, done) {
-    var aside = kName + '.damaged-' + stamp();
+    freeName(function (err, aside) {
+      if (err) {
+        database.close();
+        note('the browser\'s store ' + kName + ' is damaged (' + problem + ') and could not be set aside (' + failure(err) +
+             '); it is left as it is, and preferences and progress last for this visit only');
+        return done(null);
+      }
+      setAsideAs(database, problem, aside, done);
+    });
+  }
+
+  function setAsideAs(database, problem, aside, done) {
     copyAside(database, aside, function (err) {
       database.close();
       if (err) {
@@ -240,16 +271,36 @@
       note('the browser\'s store ' + kName + ' cannot be opened (' + failure(err) + '): preferences and progress last for this visit only');
       done(null);
     };
-    openExisting(function (err, existing) {
-      if (err) return lost(err);
-      if (!existing) return openOwn(function (e, own) { if (e) lost(e); else done(own, []); });
+    var check = function (existing) {
       readOwn(existing, function (e, problem, records, bad) {
         if (e) { existing.close(); return lost(e); }
         if (problem) return setAside(existing, problem, done);
         if (bad.length) return setRecordsAside(existing, records, bad, done);
         done(existing, records);
       });
-    });
+    };
+    // Opened at the store's version, which makes a new store where there is none and opens the
+    // store as it is; a database of another version is opened as it is, untouched, to be set aside.
+    var req;
+    try { req = indexedDB.open(kName, kVersion); } catch (e) { return lost(e); }
+    var other = false;
+    req.onupgradeneeded = function (e) {
+      if (e.oldVersion !== 0) {
+        other = true;
+        e.target.transaction.abort();
+        return;
+      }
+      req.result.createObjectStore(kFiles).createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    req.onsuccess = function () { check(req.result); };
+    req.onerror = function (e) {
+      e.preventDefault();
+      if (!other && !(req.error && req.error.name === 'VersionError')) return lost(req.error || 'cannot open');
+      openExisting(function (err, existing) {
+        if (err || !existing) return lost(err || 'it went while it was opened');
+        check(existing);
+      });
+    };
   }
 
   function sameBytes(a, b) {

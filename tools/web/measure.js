@@ -16,9 +16,9 @@ const [url, tapsArg] = process.argv.slice(2);
 const kTaps = Number(tapsArg || 20);
 const kDesign = { w: 1920, h: 1080 };
 const kViewport = { width: 960, height: 540 };
-// A phone held on its side, and its pixel density.
+// A phone held on its side, and its pixel density (TT_MEASURE_DENSITY for another).
 const kPhone = { width: 844, height: 390 };
-const kPhoneDensity = 3;
+const kPhoneDensity = Number(process.env.TT_MEASURE_DENSITY || 3);
 const kTimeoutMs = 30000;
 // Below this a sample is silence (the mixer's float output, full scale 1).
 const kSilence = 1e-3;

@@ -390,37 +390,51 @@ async function offlineAfterOneVisit(server) {
 async function storesSetAside(server) {
   const { context, page, done } = await launch(kPhone, 2);
   try {
-    await page.goto('http://127.0.0.1:' + server.port + '/manifest.webmanifest');
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const req = indexedDB.open('/prefs', 3);
-      req.onupgradeneeded = () => { req.result.createObjectStore('scores', { keyPath: 'id' }); };
-      req.onsuccess = () => {
-        const tx = req.result.transaction(['scores'], 'readwrite');
-        tx.objectStore('scores').put({ id: 1, best: 42 });
-        tx.oncomplete = () => { req.result.close(); resolve(); };
-      };
-      req.onerror = () => reject(req.error);
-    }));
-    let trace = await openMenu(page, server.url);
-    const aside = trace.logged(/store \/prefs is damaged \(version 3, not 21\), moved it to \/prefs\.damaged-\d{8}T\d{6} and started a new one/) ||
-      fail('no log line that the foreign database was set aside: ' + JSON.stringify(trace.events.filter((e) => e.ev === 'log')));
-    const first = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
-    if (first.value !== 1) fail('the new store counts launch ' + first.value + ', not 1');
-    const copy = await page.evaluate((name) => new Promise((resolve) => {
-      const req = indexedDB.open(name);
-      req.onsuccess = () => {
-        const tx = req.result.transaction(['scores'], 'readonly');
-        const get = tx.objectStore('scores').get(1);
-        get.onsuccess = () => { resolve({ version: req.result.version, record: get.result }); req.result.close(); };
-      };
-    }), /moved it to (\S+) /.exec(aside.text)[1]);
-    if (!copy.record || copy.record.best !== 42 || copy.version !== 3) fail('the foreign database was not kept whole aside: ' + JSON.stringify(copy));
+    // Another page's database of the store's name: older, newer, and of the same version with
+    // object stores of its own. Each is copied whole aside and a new store started.
+    let trace;
+    for (const foreign of [{ version: 3, reason: 'version 3, not 21' }, { version: 30, reason: 'version 30, not 21' },
+      { version: 21, reason: 'no FILE_DATA object store' }]) {
+      await page.goto('http://127.0.0.1:' + server.port + '/manifest.webmanifest');
+      await page.evaluate((version) => new Promise((resolve, reject) => {
+        const gone = indexedDB.deleteDatabase('/prefs');
+        gone.onsuccess = () => {
+          const req = indexedDB.open('/prefs', version);
+          req.onupgradeneeded = () => { req.result.createObjectStore('scores', { keyPath: 'id' }); };
+          req.onsuccess = () => {
+            const tx = req.result.transaction(['scores'], 'readwrite');
+            tx.objectStore('scores').put({ id: 1, best: 42 });
+            tx.oncomplete = () => { req.result.close(); resolve(); };
+          };
+          req.onerror = () => reject(req.error);
+        };
+      }), foreign.version);
+      trace = await openMenu(page, server.url);
+      const said = new RegExp('store /prefs is damaged \\(' + foreign.reason.replace(/[()]/g, '\\$&') +
+        '\\), moved it to /prefs\\.damaged-\\d{8}T\\d{6}(-\\d+)? and started a new one');
+      const aside = trace.logged(said) ||
+        fail('no log line that the foreign database (' + foreign.reason + ') was set aside: ' + JSON.stringify(trace.events.filter((e) => e.ev === 'log')));
+      const first = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
+      if (first.value !== 1) fail('the new store counts launch ' + first.value + ', not 1');
+      const copy = await page.evaluate((name) => new Promise((resolve) => {
+        const req = indexedDB.open(name);
+        req.onsuccess = () => {
+          const tx = req.result.transaction(['scores'], 'readonly');
+          const get = tx.objectStore('scores').get(1);
+          get.onsuccess = () => { resolve({ version: req.result.version, record: get.result }); req.result.close(); };
+        };
+      }), /moved it to (\S+) /.exec(aside.text)[1]);
+      if (!copy.record || copy.record.best !== 42 || copy.version !== foreign.version) {
+        fail('the foreign database (' + foreign.reason + ') was not kept whole aside: ' + JSON.stringify(copy));
+      }
+      console.log('ok foreign database: ' + aside.text + '; its record kept in the copy');
+    }
     await page.waitForTimeout(1000);
     await page.reload();
     trace = new Trace(page);
     const second = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
     if (second.value !== 2) fail('after the foreign database went aside nothing is kept: launch ' + second.value + ', not 2');
-    console.log('ok foreign database: ' + aside.text + '; its record kept in the copy; the new store keeps the next launch');
+    console.log('ok: the new store keeps the next launch');
 
     // A store file that is not a database: set aside beside it, and a new one started.
     await page.evaluate(() => new Promise((resolve) => {
@@ -457,7 +471,7 @@ async function storesSetAside(server) {
     await page.reload();
     trace = new Trace(page);
     const next = await trace.waitFor('launch count', (e) => e.ev === 'pref' && e.key === 'LaunchCount', 0);
-    const moved = trace.logged(/store \/prefs held a record that is not one of its files \(a record named "\/elsewhere\/note" outside the store folder\); moved it to \/prefs\.damaged-\d{8}T\d{6} and kept the rest/) ||
+    const moved = trace.logged(/store \/prefs held a record that is not one of its files \(a record named "\/elsewhere\/note" outside the store folder\); moved it to \/prefs\.damaged-\d{8}T\d{6}(-\d+)? and kept the rest/) ||
       fail('no log line that the stray record was set aside: ' + JSON.stringify(trace.events.filter((e) => e.ev === 'log')));
     if (next.value !== before.value + 1) fail('a stray record cost the store: launch ' + next.value + ' after ' + before.value);
     console.log('ok stray record: ' + moved.text + '; the launch count went on from ' + before.value + ' to ' + next.value);
