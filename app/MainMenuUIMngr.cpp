@@ -14,6 +14,7 @@
 #include "platform/services/LinkBook.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Random.h"
+#include "platform/services/ReviewService.h"
 
 #include <array>
 
@@ -142,6 +143,7 @@ void MainMenuUIMngr::checkForReview()
 {
     Show(ratePanel, false);
     Services& services = engine().services();
+    if (!services.review.HasStore()) return;
     // Text that is not a date never shows the panel.
     const auto due = DecodeDateForm(services.prefs.GetString(prefkeys::kLastReviewTime), services.clock);
     if (!due) return;

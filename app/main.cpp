@@ -36,7 +36,9 @@
 #include "platform/sdl/SdlDrawingPainter.h"
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/CanvasPresenter.h"
 #include "platform/web/FlushedPreferenceStore.h"
+#include "platform/web/FlushedProgressStore.h"
 #include "platform/web/PageDriver.h"
 #include "platform/web/WebLinkOpener.h"
 #include "platform/web/WebLoop.h"
@@ -209,8 +211,10 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         std::string error;
         tt::SdlWindow::Config config{options.fullscreen, content.root() / "pictures", TT_FONT_FILE, &shelf};
 #ifdef __EMSCRIPTEN__
-        // The page hands the app its display, in device pixels, and every change of it.
+        // The page hands the app its display, in device pixels, and every change of it, and is
+        // sent only the parts of each frame that changed.
         config.followDisplay = false;
+        config.present = tt::PresentOnCanvas;
 #endif
         window = tt::SdlWindow::Open(config, mixer, log, &error);
         if (!window) {
@@ -225,7 +229,7 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     if (const int status = checked(); status != 0) return status;
 
 #ifdef __EMSCRIPTEN__
-    const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
+    const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events), log);
 #else
     const auto prefs = tt::SqlitePreferenceStore::Open(prefsPath, log, events);
 #endif
@@ -234,7 +238,13 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::VirtualClock virtualClock(options.clockUtcTicks ? *options.clockUtcTicks : systemClock.UtcNowTicks());
     const bool ownTime = options.headless || options.clockUtcTicks.has_value();
     tt::Clock& clock = ownTime ? static_cast<tt::Clock&>(virtualClock) : systemClock;
+#ifdef __EMSCRIPTEN__
+    // Beside the file the wrapped store writes, and copied to the browser's store with it.
+    const auto progress =
+        std::make_unique<tt::FlushedProgressStore>(tt::SqliteProgressStore::OpenBeside(prefs->inner(), prefsPath, clock, log, events));
+#else
     const auto progress = tt::SqliteProgressStore::OpenBeside(*prefs, prefsPath, clock, log, events);
+#endif
     tt::Random random(options.seedGiven ? options.seed : std::random_device{}());
     std::unique_ptr<tt::LinkOpener> links;
     if (options.headless) {
@@ -252,6 +262,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::LocalAnalyticsService analytics(events, false);
     // No store to ask on the desktop: the stand-in answers with the code --review-answer chose.
     tt::LocalReviewService review(clock, events, options.reviewAnswer);
+#ifdef __EMSCRIPTEN__
+    // A browser has no store to rate the app in: its reminder, panel and request stay away (the
+    // page's headless driver runs as the desktop's does).
+    review.SetHasStore(options.headless);
+#endif
 #ifndef __EMSCRIPTEN__
     // Before the album that uses it, so that it outlasts the album's worker.
     tt::SdlDrawingPainter painter(content.root() / "pictures");

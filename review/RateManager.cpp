@@ -43,7 +43,7 @@ void RateManager::OnStart()
     // The count stops at the largest value rather than wrapping round to a negative one.
     launchCount = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
     prefs.SetInt(prefkeys::kLaunchCount, launchCount);
-    if (launchCount % kStartsPerRequest == 0) RequestReviews();
+    if (launchCount % kStartsPerRequest == 0 && engine().services().review.HasStore()) RequestReviews();
 }
 
 void RateManager::RequestReviews()

@@ -60,6 +60,7 @@ protected:
     {
         app.reset();
         app = std::make_unique<TestApp>(content.root(), registry, seed, prefsDir.Path() / "p.sqlite3", utc);
+        app->review().SetHasStore(hasStore);
         ASSERT_TRUE(app->Start("MainMenu"));
     }
     // A first launch, then one past its due time with the review panel up.
@@ -72,6 +73,8 @@ protected:
     RateManager& requester() { return *app->engine().Find("ReviewPrompt")->Find<RateManager>(); }
     bool PanelShown() { return app->engine().Find("RatePanel")->activeInHierarchy(); }
     std::size_t Requests() { return CountOps("request"); }
+    // Off where the app runs with no store to rate it in (the browser).
+    bool hasStore = true;
     std::size_t CountOps(const std::string& op)
     {
         std::size_t n = 0;
@@ -123,6 +126,21 @@ TEST_F(RateManagerTest, EveryTwentiethStartAcrossLaunchesAsksTheStoreAndNoOther)
     app->RunFor(0.1);
     EXPECT_EQ(requester().launchCount, 52);
     EXPECT_EQ(Requests(), 0u);
+}
+
+TEST_F(RateManagerTest, WithNoStoreNeitherThePanelNorARequestEverComes)
+{
+    hasStore = false;
+    Launch();
+    std::size_t requests = 0;
+    for (int launch = 2; launch <= 41; ++launch) {
+        Launch(kFirstLaunchUtc + launch * kTicksPerDay, kPanelSeed);
+        app->RunFor(1);
+        EXPECT_FALSE(PanelShown()) << "launch " << launch << ", past the due time, with the seed that shows the panel";
+        requests += Requests();
+    }
+    EXPECT_EQ(requests, 0U) << "the twentieth and fortieth starts ask no store";
+    EXPECT_TRUE(app->links().Opened().empty());
 }
 
 TEST_F(RateManagerTest, EachAnswerOfTheStoreIsTakenOnTheFrameItComes)

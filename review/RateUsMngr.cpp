@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/services/LinkBook.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/ReviewService.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,7 @@ void RateUsMngr::OnStart() { Invoke("RateUsCheck", kCheckDelay); }
 void RateUsMngr::RateUsCheck()
 {
     PreferenceStore& prefs = engine().services().prefs;
-    if (prefs.GetInt(prefkeys::kHasPlayerRatedUs) == 1) return;
+    if (!engine().services().review.HasStore() || prefs.GetInt(prefkeys::kHasPlayerRatedUs) == 1) return;
     sessionCount = prefs.GetInt(prefkeys::kSessionCount);
     const bool reminds =
         std::find(kReminderLaunches.begin(), kReminderLaunches.end(), sessionCount) != kReminderLaunches.end();

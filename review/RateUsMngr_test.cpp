@@ -50,6 +50,7 @@ protected:
     {
         app.reset();
         app = std::make_unique<TestApp>(content.root(), registry, 1, prefsDir.Path() / "p.sqlite3");
+        app->review().SetHasStore(hasStore);
         app->engine().SetFirstSceneStarted([raw = app.get()] { CountLaunch(raw->prefs()); });
         ASSERT_TRUE(app->Start(firstScreen));
     }
@@ -66,6 +67,8 @@ protected:
         app->RunFor(1.0 / 60);
     }
 
+    // Off where the app runs with no store to rate it in (the browser).
+    bool hasStore = true;
     BehaviourRegistry registry;
     TestContent content;
     TempDir prefsDir;
@@ -89,6 +92,16 @@ TEST_F(RateUsMngrTest, TheWindowShowsOnceOnEachSetLaunchAndClosingKeepsTheLaterO
     }
     EXPECT_EQ(app->prefs().GetInt(prefkeys::kHasPlayerRatedUs), 0) << "closing is not rating";
     EXPECT_TRUE(app->links().Opened().empty());
+}
+
+TEST_F(RateUsMngrTest, WithNoStoreTheWindowNeverShowsAndNoLaunchIsMarked)
+{
+    hasStore = false;
+    for (int launch = 1; launch <= 40; ++launch) {
+        Launch();
+        ASSERT_FALSE(WindowShows()) << "launch " << launch;
+        EXPECT_FALSE(app->prefs().HasKey("RateUsNotificationDay" + std::to_string(launch))) << "launch " << launch;
+    }
 }
 
 TEST_F(RateUsMngrTest, ALaunchThatNeverShowsTheScreenIsNotMadeUpLater)

@@ -38,6 +38,15 @@ public:
     void SetBusGain(AudioPlayer::Bus bus, float gain);
     float busGain(AudioPlayer::Bus bus) const { return busGains_[static_cast<std::size_t>(bus)]; }
 
+    // Whether any player is playing: an output may rest while none is.
+    bool Sounding() const
+    {
+        for (const AudioPlayer* player : sounding_) {
+            if (player->isPlaying()) return true;
+        }
+        return false;
+    }
+
     // The music's gain now: 1, or on its way to kDuckGain and back.
     float musicGain() const { return duck_; }
 

@@ -39,7 +39,7 @@ struct PageAllocator {
         return static_cast<T*>(::operator new(count * sizeof(T)));
     }
 
-    void deallocate(T* pointer, std::size_t count) noexcept
+    void deallocate(T* pointer, [[maybe_unused]] std::size_t count) noexcept
     {
 #ifndef __EMSCRIPTEN__
         if (count * sizeof(T) >= kPagesFrom) {

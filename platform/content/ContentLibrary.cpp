@@ -26,7 +26,7 @@ namespace {
 constexpr int kPrefetchThreads = 3;
 // Threads that read the pictures' headers and the screens side by side while the content is
 // checked, the checking one among them.
-constexpr std::size_t kScreenThreads = 3;
+[[maybe_unused]] constexpr std::size_t kScreenThreads = 3;
 
 // Names that become paths stay inside the content folder.
 bool IsSafeName(const std::string& name, bool allowFolders)

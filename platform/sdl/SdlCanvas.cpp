@@ -45,7 +45,7 @@ constexpr std::size_t kMostKeptSourceBytes = std::size_t{1} << 20;
 // A picture's shape is read in this many bands from top to bottom.
 constexpr int kShapeBands = 16;
 // Threads, this one included, that decode a new screen's pictures side by side.
-constexpr std::size_t kDecodeThreads = 3;
+[[maybe_unused]] constexpr std::size_t kDecodeThreads = 3;
 
 Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 

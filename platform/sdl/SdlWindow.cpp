@@ -90,6 +90,7 @@ struct SdlWindow::Impl {
     bool onSurface = false;
     // The app's display is the window's, and follows it; set again on every change of size.
     bool followDisplay = true;
+    std::function<void(const SDL_Surface&, const SDL_Rect*, int)> present;
     bool displayStale = true;
     // The last frame drawn, and the one being made; the next frame is drawn whole when set.
     DrawList shown;
@@ -197,7 +198,7 @@ struct SdlWindow::Impl {
             next.ReplayOnto(*canvas, nullptr);
             SDL_RenderFlush(renderer);
             if (onSurface) {
-                SDL_UpdateWindowSurface(window);
+                ShowSurface(nullptr, 0);
             } else {
                 SDL_RenderPresent(renderer);
             }
@@ -212,10 +213,24 @@ struct SdlWindow::Impl {
             }
             canvas->SetClip(nullptr);
             SDL_RenderFlush(renderer);
-            SDL_UpdateWindowSurfaceRects(window, pixels.data(), static_cast<int>(pixels.size()));
+            if (!pixels.empty()) ShowSurface(pixels.data(), static_cast<int>(pixels.size()));
         }
         drawWhole = false;
         std::swap(shown, next);
+    }
+
+    // Shows the window's surface: the parts given, or all of it when `count` is 0.
+    void ShowSurface(const SDL_Rect* rects, int count)
+    {
+        if (!present) {
+            if (count > 0) {
+                SDL_UpdateWindowSurfaceRects(window, rects, count);
+            } else {
+                SDL_UpdateWindowSurface(window);
+            }
+            return;
+        }
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) present(*surface, rects, count);
     }
 
     // The window's drawable size in pixels: on a high-density display more than its size in points.
@@ -281,6 +296,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     auto impl = std::make_unique<Impl>();
     impl->mixer = &mixer;
     impl->followDisplay = config.followDisplay;
+    impl->present = config.present;
     impl->pictures = config.pictures;
     impl->font = config.font;
     impl->shelf = config.shelf;
@@ -295,7 +311,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     if (impl->onSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A host that hands the display sizes the window in device pixels itself: high density
+    // would scale those once more.
+    const Uint32 density = config.followDisplay ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | density | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Full screen is the whole screen from the start: with no window manager (a kiosk) nothing
     // else would make the window bigger than it was made.
     SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1280, 720};
@@ -330,6 +349,17 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
 Display SdlWindow::CurrentDisplay() const { return impl_->CurrentDisplay(); }
+
+void SdlWindow::SetPixelSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    // The size-changed event that follows brings the new surface and fit.
+    if (w != width || h != height) SDL_SetWindowSize(impl_->window, width, height);
+    dirty_ = true;
+}
 
 void SdlWindow::StartSound()
 {

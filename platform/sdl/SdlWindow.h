@@ -10,6 +10,8 @@
 #include <string>
 
 union SDL_Event;
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace tt {
 
@@ -27,8 +29,13 @@ public:
         // Pictures made while the app runs, drawn by name like the content's own.
         const PictureShelf* shelf = nullptr;
         // The app's display is the window's drawable and follows its every change of size; off
-        // where the host hands the app its display itself (the page).
+        // where the host hands the app its display itself (the page), in device pixels: the
+        // window is then sized in those pixels, one window unit to a pixel (SetPixelSize).
         bool followDisplay = true;
+        // Where the host shows the window's surface itself (the page, which would otherwise be
+        // sent every pixel of every frame): the surface and the parts of it that changed, all of
+        // it when `count` is 0. Null: SDL shows it.
+        std::function<void(const SDL_Surface& surface, const SDL_Rect* rects, int count)> present = nullptr;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the
@@ -40,6 +47,10 @@ public:
 
     // The window's drawable as a display, all of it safe.
     Display CurrentDisplay() const;
+
+    // Where the host hands the display: the window's pixels, drawn one to one, and the pointer
+    // mapped through the same fit as the drawing. The new size takes effect with the next frame.
+    void SetPixelSize(int width, int height);
 
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }

@@ -15,6 +15,9 @@ public:
     virtual std::string Name() const = 0;
     // Asks the store for a review flow; the request completes later, with an error code or the info.
     virtual std::shared_ptr<ReviewRequest> RequestReviewFlow() = 0;
+    // False where there is no store to rate the app in (the browser): no reminder, panel or
+    // request is shown or made.
+    virtual bool HasStore() const { return true; }
 };
 
 }  // namespace tt

@@ -1,37 +1,58 @@
-// Copies the mounted store folder to IndexedDB after each write.
+// Copies the store folder to IndexedDB after each write, and logs what the page's store reports.
 #include "platform/web/FlushedPreferenceStore.h"
 
 #include <emscripten.h>
 
 #include <utility>
 
-namespace tt {
-
 namespace {
 
-// One copy at a time; a write during a copy asks for one more, so the last value always lands.
-EM_JS(void, FlushToBrowserStore, (), {
+// The log of the store in use, for the page's reports.
+tt::Log* storeLog = nullptr;
+
+EM_JS(void, AskPageToFlush, (), {
     if (Module.ttFlush) Module.ttFlush();
+});
+
+// The page's reports from before the program ran are logged now, and later ones as they come.
+EM_JS(void, TakePageNotes, (), {
+    Module.ttStoreNote = function(text) { Module.ccall('tt_store_note', null, ['string'], [text]); };
+    var notes = Module.ttStoreNotes || [];
+    Module.ttStoreNotes = [];
+    notes.forEach(Module.ttStoreNote);
 });
 
 }  // namespace
 
-FlushedPreferenceStore::FlushedPreferenceStore(std::unique_ptr<PreferenceStore> inner) : inner_(std::move(inner))
+extern "C" EMSCRIPTEN_KEEPALIVE void tt_store_note(const char* text)
 {
-    // Opening may have set a damaged file aside or made a new one.
-    FlushToBrowserStore();
+    if (storeLog && text) storeLog->Write(text);
 }
+
+namespace tt {
+
+void FlushPageStore() { AskPageToFlush(); }
+
+FlushedPreferenceStore::FlushedPreferenceStore(std::unique_ptr<PreferenceStore> inner, Log& log) : inner_(std::move(inner))
+{
+    storeLog = &log;
+    TakePageNotes();
+    // Opening may have set a damaged file aside or made a new one.
+    FlushPageStore();
+}
+
+FlushedPreferenceStore::~FlushedPreferenceStore() { storeLog = nullptr; }
 
 void FlushedPreferenceStore::SetInt(const std::string& key, std::int32_t value)
 {
     inner_->SetInt(key, value);
-    FlushToBrowserStore();
+    FlushPageStore();
 }
 
 void FlushedPreferenceStore::SetString(const std::string& key, const std::string& value)
 {
     inner_->SetString(key, value);
-    FlushToBrowserStore();
+    FlushPageStore();
 }
 
 }  // namespace tt

@@ -29,11 +29,13 @@ set(PACKAGE_VERSION_COMPATIBLE TRUE)' >"$json_dir/nlohmann_jsonConfigVersion.cma
 # Only the browser libraries' package files are seen, never the machine's own.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 export PKG_CONFIG_PATH=
+echo "web: configuring the browser build"
 emcmake cmake -S . -B build/web/app -DCMAKE_BUILD_TYPE=Release -DTT_TESTS=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
   -Dnlohmann_json_DIR="$json_dir" -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= >build/web/configure.log 2>&1 ||
   { tail -30 build/web/configure.log >&2; exit 1; }
+echo "web: the content"
 cmake --build build/web/app -j "$jobs" --target content
 
 # The page's copy of the content: any WAV clip as mono at 22.05 kHz, which the app widens and
@@ -47,6 +49,7 @@ done | xargs -r -P "$jobs" -I{} sh -c 'mkdir -p "$(dirname "$2/$1")" && sox -R "
 (cd "$packed" && find . -name '*.wav') | while read -r clip; do
   [ -f "build/web/app/content/$clip" ] || rm -f "$packed/$clip"
 done
+echo "web: the program, compiled to WebAssembly"
 cmake --build build/web/app -j "$jobs" --target tumbletally
 
 # The content and the font in one package that the page loads before the program, with progress.
@@ -56,6 +59,21 @@ font=/usr/share/fonts/truetype/andika/Andika-Regular.ttf
 python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data" --preload "$packed@/content" "$font@$font" \
   --js-output="$site/content.js" 2>&1 | { grep -v -e FORCE_FILESYSTEM -e "^$" >&2 || true; }
 cp build/web/app/app/tumbletally.js build/web/app/app/tumbletally.wasm "$site/"
-cp platform/web/index.html platform/web/manifest.webmanifest platform/web/sw.js "$site/"
+cp platform/web/index.html platform/web/manifest.webmanifest "$site/"
 cp packaging/com.bramblekite.Tumbletally.svg "$site/icon.svg"
-echo "web: the page is in $site"
+
+# The service worker keeps every file of the page at install, under the build's version (a
+# digest of the files), so that a new build is a new worker and cache.
+files=(index.html manifest.webmanifest icon.svg content.js content.data tumbletally.js tumbletally.wasm)
+version=$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf "'./', "; printf "'%s', " "${files[@]}" | sed 's/, $//')
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" platform/web/sw.js >"$site/sw.js"
+
+# Each file that gzip makes a tenth smaller or more also gzipped beside it, for a server that sends
+# what the browser accepts compressed (tools/web/serve.py). The content's pictures and clips are
+# compressed already: gzip would cost the browser time to undo for a percent or two.
+for f in "${files[@]}" sw.js; do
+  gzip -9 -n -k -f "$site/$f"
+  [ $(($(stat -c %s "$site/$f.gz") * 10)) -le $(($(stat -c %s "$site/$f") * 9)) ] || rm -f "$site/$f.gz"
+done
+echo "web: the page is in $site (build $version)"

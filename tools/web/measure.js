@@ -1,6 +1,8 @@
-// Measures the page in Debian's headless chromium: the first frame from a cold cache (median of 3
-// fresh profiles), and the time from a finger's release on a number to the first sound sample of
-// its answer handed to the browser's audio (median of 20 taps), with the audio context's latencies.
+// Measures the page in Debian's headless chromium: the first frame on a phone-sized viewport from
+// a cold cache (median of 3 fresh profiles) and warm (the next visit of each), where the cold
+// load's time went, the page's size as sent and gzipped, and the time from a finger's release on
+// a number to the first sound sample of its answer handed to the browser's audio (median of 20
+// taps), with the audio context's latencies.
 // Usage: node measure.js URL [TAPS]  (playwright-core on NODE_PATH). Prints one line per figure.
 'use strict';
 const { chromium } = require('playwright-core');
@@ -14,6 +16,9 @@ const [url, tapsArg] = process.argv.slice(2);
 const kTaps = Number(tapsArg || 20);
 const kDesign = { w: 1920, h: 1080 };
 const kViewport = { width: 960, height: 540 };
+// A phone held on its side, and its pixel density (TT_MEASURE_DENSITY for another).
+const kPhone = { width: 844, height: 390 };
+const kPhoneDensity = Number(process.env.TT_MEASURE_DENSITY || 3);
 const kTimeoutMs = 30000;
 // Below this a sample is silence (the mixer's float output, full scale 1).
 const kSilence = 1e-3;
@@ -21,32 +26,46 @@ const kSilence = 1e-3;
 const median = (xs) => { const s = xs.slice().sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const round = (x, d = 1) => Math.round(x * 10 ** d) / 10 ** d;
 
-async function launch() {
+async function launch(phone = false) {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tt-measure-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, args, headless: true, viewport: kViewport, hasTouch: true, isMobile: true, deviceScaleFactor: 1,
+    executablePath, args, headless: true, viewport: phone ? kPhone : kViewport, hasTouch: true, isMobile: true,
+    deviceScaleFactor: phone ? kPhoneDensity : 1,
   });
   return { context, done: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
 }
 
-// The first frame after a navigation with nothing cached, and every file the page fetched for it:
-// its bytes as this server sent them and as gzip would send them.
-async function firstFrameCold() {
-  const { context, done } = await launch();
+// The first frame after a navigation with nothing cached, every file the page fetched for it (its
+// bytes as this server sent them and as gzip would send them), where the time went; then the
+// first frame of the next visit, with what the first one kept.
+async function firstFrame() {
+  const { context, done } = await launch(true);
   try {
-    const page = context.pages()[0] || await context.newPage();
+    let page = context.pages()[0] || await context.newPage();
     const bodies = [];
-    page.on('response', (r) => bodies.push(r.body().then((b) => ({ url: r.url(), bytes: b.length, gzip: zlib.gzipSync(b, { level: 9 }).length }),
-      () => null)));
+    page.on('requestfinished', (request) => bodies.push(Promise.all([request.response(), request.sizes()]).then(([r, sizes]) =>
+      r.body().then((b) => ({ url: r.url(), sent: sizes.responseBodySize, bytes: b.length, gzip: zlib.gzipSync(b, { level: 9 }).length }))).catch(() => null)));
     await page.goto(url, { waitUntil: 'commit' });
-    const ms = await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs });
-    await page.waitForTimeout(1000);  // the service worker's own copies
+    const ms = await (await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs })).jsonValue();
+    const phases = await page.evaluate(() => {
+      const at = (name) => { const m = performance.getEntriesByName(name); return m.length ? m[0].startTime : null; };
+      const nav = performance.getEntriesByType('navigation')[0];
+      const res = (file) => performance.getEntriesByType('resource').find((r) => r.name.endsWith('/' + file));
+      const end = (file) => { const r = res(file); return r ? r.responseEnd : null; };
+      return { html: nav.responseEnd, content: end('content.data'), wasm: end('tumbletally.wasm'), js: end('tumbletally.js'),
+        runtime: at('tt-runtime'), first: window.ttInteractiveMs };
+    });
+    await page.waitForTimeout(1500);  // the service worker's own copies
     const files = (await Promise.all(bodies)).filter(Boolean);
-    return { ms: await ms.jsonValue(), files };
+    await page.close();
+    page = await context.newPage();
+    await page.goto(url, { waitUntil: 'commit' });
+    const warm = await (await page.waitForFunction(() => window.ttInteractiveMs, null, { timeout: kTimeoutMs })).jsonValue();
+    return { ms, warm, files, phases };
   } finally {
     await done();
   }
@@ -176,14 +195,20 @@ async function audioSteadiness() {
 
 async function main() {
   const runs = [];
-  for (let i = 0; i < 3; ++i) runs.push(await firstFrameCold());
+  for (let i = 0; i < 3; ++i) runs.push(await firstFrame());
   const cold = runs.map((r) => r.ms);
-  console.log('first frame from a cold cache: median ' + Math.round(median(cold)) + ' ms (' + cold.map(Math.round).join(', ') + ' ms)');
+  const warm = runs.map((r) => r.warm);
+  console.log('first frame on a ' + kPhone.width + 'x' + kPhone.height + ' phone at ' + kPhoneDensity + 'x, from a cold cache: median ' +
+    Math.round(median(cold)) + ' ms (' + cold.map(Math.round).join(', ') + ' ms); warm (the next visit): median ' +
+    Math.round(median(warm)) + ' ms (' + warm.map(Math.round).join(', ') + ' ms)');
+  const phase = (key) => Math.round(median(runs.map((r) => r.phases[key] === null ? NaN : r.phases[key])));
+  console.log('where the cold load\'s time went (median ms from navigation start): page ' + phase('html') + ', program ' + phase('js') +
+    ', WebAssembly ' + phase('wasm') + ', content ' + phase('content') + ', runtime ready ' + phase('runtime') + ', first frame ' + phase('first'));
   // Each file once (the service worker fetches the same ones again to keep them).
   const files = new Map(runs[0].files.map((f) => [f.url.replace(/\?.*$/, ''), f]));
   const mb = (n) => round(n / 1e6, 2) + ' MB';
   const sum = (key) => Array.from(files.values()).reduce((a, f) => a + f[key], 0);
-  console.log('the page with all its content: ' + files.size + ' files, ' + mb(sum('bytes')) + ' as this server sends them, ' +
+  console.log('the page with all its content: ' + files.size + ' files, ' + mb(sum('bytes')) + ', ' + mb(sum('sent')) + ' as this server sends them, ' +
     mb(sum('gzip')) + ' gzipped (' + Array.from(files.values()).map((f) => path.basename(f.url) + ' ' + mb(f.gzip)).join(', ') + ')');
   const m = await touchLatency();
   if (m.taps.length < kTaps / 2) throw new Error('only ' + m.taps.length + ' of ' + kTaps + ' taps were heard (audio context ' + m.state + ')');
