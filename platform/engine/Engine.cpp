@@ -20,10 +20,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tt {
 
 namespace {
+
+// The longest frame the play time is told of at once.
+constexpr double kPlayTimeStep = 0.1;
 
 void Walk(GameObject& object, const std::function<void(GameObject&)>& visit)
 {
@@ -80,7 +84,10 @@ bool CatchesPointer(const GameObject& object)
 
 }  // namespace
 
-Engine::Engine(Services services, SceneSource& scenes) : services_(services), scenes_(scenes) {}
+Engine::Engine(Services services, SceneSource& scenes)
+    : services_(services), scenes_(scenes), frameRequestedBy_(std::numeric_limits<double>::infinity())
+{
+}
 
 Engine::~Engine()
 {
@@ -114,6 +121,8 @@ void Engine::Frame(double dt, const PointerInput& input)
     LayOut();
     time_ += dt;
     frameTime_ = dt;
+    // This frame's steps ask again for what they still wait for.
+    frameRequestedBy_ = std::numeric_limits<double>::infinity();
     // What the drawings' worker finished is told at a frame's start, on the frame's own thread.
     services_.drawings.Deliver();
     DeliverPointer(input);
@@ -124,7 +133,17 @@ void Engine::Frame(double dt, const PointerInput& input)
     AdvanceAnimations(dt);
     FollowTrails();
     EndFrame();
-    services_.progress.AddPlayTime(dt, pointer_.isDown);
+    // A long frame that a sleeping window ran in one go is counted as the short frames it stands for.
+    for (double left = dt; left > 0; left -= kPlayTimeStep) services_.progress.AddPlayTime(std::min(left, kPlayTimeStep), pointer_.isDown);
+}
+
+void Engine::RequestFrameBy(double time) { frameRequestedBy_ = std::min(frameRequestedBy_, time); }
+
+double Engine::NextWake() const
+{
+    if (routines_.WaitingCount() > 0) return time_;
+    const double due = scheduler_.NextDue();
+    return due >= 0 ? std::min(due, frameRequestedBy_) : frameRequestedBy_;
 }
 
 bool Engine::Back()

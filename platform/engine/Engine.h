@@ -51,6 +51,14 @@ public:
     double frameTime() const { return frameTime_; }
     // Whether some object of the screen is moving and the screen must be drawn every frame.
     bool Animating() const;
+    // Asks for a frame by `time` on the app's clock, whether or not any input comes: a step that
+    // waits for something outside the frames (a line to be heard out, a picture being made) asks
+    // again in each frame it runs. A request lasts until the next frame.
+    void RequestFrameBy(double time);
+    // When the next frame must run if no input comes and nothing moves, on the app's clock: the
+    // first due action or requested frame, or now while a routine waits; +infinity when only
+    // input can change anything. A window sleeps until then.
+    double NextWake() const;
     const std::string& sceneName() const { return sceneName_; }
     const Pointer& pointer() const { return pointer_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -135,6 +143,8 @@ private:
     std::function<void()> firstSceneStarted_;
     double time_ = 0;
     double frameTime_ = 0;
+    // The earliest frame asked for during the last frame.
+    double frameRequestedBy_;
 };
 
 }  // namespace tt

@@ -2,8 +2,11 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Probe_test.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tt {
 namespace {
@@ -127,6 +130,49 @@ TEST_F(EngineTest, JustBeforeAndJustAfterADeadline)
         app().RunFor(c.runFor);
         EXPECT_EQ(std::count(Probe::Log().begin(), Probe::Log().end(), "A:Ping") == 1, c.ran) << "after " << c.runFor;
     }
+}
+
+TEST_F(EngineTest, TheNextWakeIsTheFirstDueActionOrAskedForFrameAndNoneWithoutThem)
+{
+    Probe& a = ProbeOn("A");
+    Engine& engine = app().engine();
+    app().RunFor(0.1);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "with nothing due, only a touch should wake a still screen";
+
+    a.Later("Ping", 2.0);
+    const double due = engine.time() + 2.0;
+    EXPECT_NEAR(engine.NextWake(), due, 1e-9);
+    engine.RequestFrameBy(engine.time() + 0.5);
+    EXPECT_NEAR(engine.NextWake(), engine.time() + 0.5, 1e-9) << "a frame asked for sooner comes first";
+    engine.RequestFrameBy(engine.time() + 1.0);
+    EXPECT_NEAR(engine.NextWake(), engine.time() + 0.5, 1e-9) << "a later request does not put off an earlier one";
+    app().RunFor(1.0 / 60);
+    EXPECT_NEAR(engine.NextWake(), due, 1e-9) << "a request lasts until the next frame";
+    app().RunFor(2.0);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "the action ran: nothing is ahead";
+
+    engine.routines().WaitUntil(a, [] { return false; }, [] {});
+    app().RunFor(1.0 / 60);
+    EXPECT_EQ(engine.NextWake(), engine.time()) << "a waiting routine is asked in every frame";
+}
+
+TEST_F(EngineTest, ALongFrameCountsThePlayTimeOfTheShortFramesItStandsFor)
+{
+    // A window that slept an hour runs the hour as one frame: an hour with nobody at the app is
+    // not play, and nor are the seconds after it until a touch.
+    const auto played = [&] {
+        int seconds = 0;
+        for (const auto& [day, s] : app().progress().DaysPlayed()) seconds += s;
+        return seconds;
+    };
+    app().engine().Frame(1.0 / 60, PointerInput{true, {1800, 100}, 1});
+    const int before = played();
+    app().engine().Frame(3600, PointerInput{false, {1800, 100}, 0});
+    app().RunFor(30);
+    EXPECT_LE(played() - before, 61) << "only the minute after the touch counts as play";
+    const int after = played();
+    app().RunFor(30);
+    EXPECT_EQ(played(), after) << "idle time after the long frame was counted as play";
 }
 
 TEST_F(EngineTest, ScreenLoadsAtTheEndOfTheFrameAndEndsThePendingRuns)
