@@ -77,6 +77,14 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent);
     // Removes an object with its children at the end of the frame.
     void Destroy(GameObject& object);
+    // A finished stroke settles: it promises to keep still and the same (its place, and its
+    // parents', included) but for being shown, hidden, renamed or removed. The frame loop then
+    // passes it by and drawing keeps it drawn with its siblings that settled, so that a sheet
+    // full of strokes costs no more per frame than an empty one. Only an object that nothing
+    // moves or steps may settle: no children, rectangle, button, clips, sounds, passing looks,
+    // fading trail, or behaviour with a frame step, a pending run or a waiting routine; false
+    // (and nothing changes) for any other.
+    bool Settle(GameObject& object);
     // Keeps a root object (with its children) across screen loads.
     void KeepAcrossScenes(GameObject& object);
 
