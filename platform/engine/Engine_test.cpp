@@ -1,5 +1,6 @@
 // The engine's frame loop, delayed actions, screen loading, buttons and surviving objects.
 #include "platform/engine/Button.h"
+#include "platform/engine/Trail.h"
 #include "platform/engine/Probe_test.h"
 #include "platform/headless/TestApp.h"
 #include "platform/services/ProgressStore.h"
@@ -379,6 +380,61 @@ TEST_F(EngineTest, ACopyOfATemplateHasItsOwnComponentsAndPointsIntoItself)
 
 namespace tt {
 namespace {
+
+TEST(EngineSettleTest, OnlyWhatNothingMovesOrStepsSettlesAndTheFrameLoopThenPassesItBy)
+{
+    BehaviourRegistry registry;
+    registry.Add<Probe>();
+    TestContent content;
+    content.Picture("dot");
+    content.Scene("Sheet", R"({"objects": [{"name": "Sheet", "children": [
+        {"name": "Stroke", "trail": {"width": 10}},
+        {"name": "Fading", "trail": {"width": 10, "lifetime": 1}},
+        {"name": "Stepping", "trail": {"width": 10}, "components": [{"type": "Probe"}]},
+        {"name": "Framed", "size": [10, 10], "picture": "dot"},
+        {"name": "Parent", "children": [{"name": "Child"}]}]}]})");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("Sheet"));
+    Engine& engine = app.engine();
+    GameObject& stroke = *engine.Find("Stroke");
+    for (int i = 0; i < 5; ++i) {
+        stroke.localPosition = {static_cast<float>(i), 0, 0};
+        app.RunFor(1.0 / 60);
+    }
+    struct Case {
+        const char* name;
+        bool settles;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"Stroke", true, "a finished stroke"},
+        {"Stroke", true, "a stroke settled already"},
+        {"Fading", false, "a trail whose points fade"},
+        {"Stepping", false, "an object whose behaviour steps every frame"},
+        {"Framed", false, "an interface element"},
+        {"Parent", false, "an object with children"},
+        {"Sheet", false, "a root"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.Settle(*engine.Find(c.name)), c.settles) << c.what;
+
+    const std::size_t points = stroke.trail()->points().size();
+    ASSERT_EQ(points, 5u);
+    stroke.localPosition = {9, 9, 0};
+    app.RunFor(0.1);
+    EXPECT_EQ(stroke.trail()->points().size(), points) << "the frame loop still follows a settled stroke";
+    EXPECT_EQ(engine.Find("Stroke"), &stroke) << "a settled stroke is found by its name";
+    stroke.SetName("Line1");
+    EXPECT_EQ(engine.Find("Line1"), &stroke) << "and by a new one";
+    const SettledChildren& settled = *engine.Find("Sheet")->settledChildren();
+    const std::uint64_t generation = settled.generation();
+    stroke.SetActive(false);
+    EXPECT_NE(settled.generation(), generation) << "hiding a settled stroke must tell drawing";
+    engine.Destroy(stroke);
+    app.RunFor(1.0 / 60);
+    EXPECT_EQ(engine.Find("Line1"), nullptr);
+    EXPECT_TRUE(settled.settled().empty()) << "a removed stroke is still drawn with the settled ones";
+    EXPECT_EQ(engine.ObjectCount(), 6u);
+}
 
 TEST(EngineAnimationTest, ClipsMoveWhatIsShownAndTappedAndReportWhenTheyStart)
 {
