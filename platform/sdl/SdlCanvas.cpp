@@ -167,7 +167,23 @@ struct Decoded {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
     std::optional<PictureShape> shape;
+    // Every pixel the same: a sheet of one colour (a veil over the screen), kept as one pixel.
+    bool sheet = false;
 };
+
+// Whether every pixel of a 4-byte surface is the same.
+bool OneColour(const SDL_Surface* s)
+{
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return false;
+    const std::uint32_t first = *static_cast<const std::uint32_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if (row[x] != first) return false;
+        }
+    }
+    return true;
+}
 
 // Takes `loaded` (null when it could not be read), and frees it.
 Decoded Prepared(SDL_Surface* loaded, Uint32 format)
@@ -181,6 +197,18 @@ Decoded Prepared(SDL_Surface* loaded, Uint32 format)
     SDL_Surface* s = decoded.surface;
     if (s && !decoded.opaque && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s)) {
         decoded.shape = PictureShape::Of(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch, s->format->Amask, kShapeBands);
+    }
+    if (s && OneColour(s)) {
+        // A veil costs a full screen of pixels at every size it is kept at; as one pixel it costs
+        // none, is drawn as a filled rectangle, and every size made of it is the same colour.
+        SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, s->format->format);
+        if (pixel) {
+            *static_cast<std::uint32_t*>(pixel->pixels) = *static_cast<const std::uint32_t*>(s->pixels);
+            SDL_SetSurfaceBlendMode(pixel, SDL_BLENDMODE_NONE);
+            SDL_FreeSurface(s);
+            decoded.surface = pixel;
+            decoded.sheet = true;
+        }
     }
     SDL_FreeSurface(loaded);
     return decoded;
@@ -196,6 +224,8 @@ struct SdlCanvas::Texture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    // A sheet of one colour, drawn as a filled rectangle: no pixels are kept.
+    std::optional<SDL_Color> sheet;
     // A label's grown run: where it was left out, in the label's pixels.
     SDL_Rect grownBox{0, 0, 0, 0};
     ~Texture()
@@ -505,6 +535,16 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
     SizedKey key{name, 0, shade, width, height};
     auto texture = std::make_unique<Texture>();
     const Source& source = SourceOf(name);
+    if (source.surface && source.sheet && target_) {
+        texture->opaque = source.opaque;
+        SDL_Color colour{0, 0, 0, 0};
+        SDL_GetRGBA(*static_cast<const Uint32*>(source.surface->pixels), source.surface->format, &colour.r, &colour.g, &colour.b, &colour.a);
+        colour = {static_cast<Uint8>(colour.r * shade / 255), static_cast<Uint8>(colour.g * shade / 255), static_cast<Uint8>(colour.b * shade / 255), colour.a};
+        texture->sheet = colour;
+        texture->width = width;
+        texture->height = height;
+        return Keep(std::move(key), std::move(texture));
+    }
     if (source.surface) {
         texture->opaque = source.opaque;
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source.surface->format->format);
@@ -543,7 +583,7 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     const Decoded decoded = Prepared(Load(name, file, &error), format_);
     if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     shapes_.insert_or_assign(name, decoded.shape);
-    return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
+    return sources_.emplace(name, Source{decoded.surface, decoded.opaque, decoded.sheet}).first->second;
 }
 
 void SdlCanvas::Preload(const std::vector<std::string>& names)
@@ -573,7 +613,7 @@ void SdlCanvas::Preload(const std::vector<std::string>& names)
     // A picture that did not decode is left to be read when drawn, which reports why.
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (decoded[i].surface) {
-            sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+            sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque, decoded[i].sheet});
             shapes_.insert_or_assign(wanted[i], decoded[i].shape);
         }
     }
@@ -696,6 +736,19 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
         y += (h - sized->height) / 2;
         const Uint8 alpha = Channel(opacity);
         if (target_) {
+            if (sized->sheet) {
+                // A sheet of one colour is a filled rectangle, blended as the picture would be.
+                FillIfPending();
+                const Uint8 a = static_cast<Uint8>(sized->sheet->a * alpha / 255);
+                if (a == 0) return;
+                const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
+                const SDL_Rect target{x, y, shownW, sized->height};
+                SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, sized->sheet->r, sized->sheet->g, sized->sheet->b, a);
+                SDL_RenderFillRect(renderer_, &target);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                return;
+            }
             if (!sized->surface) {
                 FillIfPending();
                 return;

@@ -138,6 +138,8 @@ private:
     struct Source {
         SDL_Surface* surface = nullptr;
         bool opaque = false;
+        // One colour all over, kept as one pixel.
+        bool sheet = false;
     };
     const Source& SourceOf(const std::string& name);
     std::map<std::string, Source> sources_;
