@@ -480,11 +480,20 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
     const int h = static_cast<int>(std::ceil(std::abs(width * std::sin(radians)) + std::abs(height * std::cos(radians))));
     const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
     if (target_) {
+        // A sheet of one colour is turned from a rectangle of it made for the turn.
+        SDL_Surface* filled = nullptr;
+        SDL_Surface* from = upright->surface;
+        if (!from && upright->sheet) {
+            filled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            const SDL_Color c = *upright->sheet;
+            if (filled) SDL_FillRect(filled, nullptr, SDL_MapRGBA(filled->format, c.r, c.g, c.b, c.a));
+            from = filled;
+        }
         // Turned once by a software renderer of its own into a clear surface, copied, not
         // blended, so that the edges keep their own colour and transparency.
-        SDL_Surface* turned = upright->surface ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Surface* turned = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
         SDL_Renderer* turner = turned ? SDL_CreateSoftwareRenderer(turned) : nullptr;
-        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, upright->surface) : nullptr;
+        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, from) : nullptr;
         if (source) {
             SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_RenderCopyEx(turner, source, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
@@ -498,6 +507,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         }
         if (source) SDL_DestroyTexture(source);
         if (turner) SDL_DestroyRenderer(turner);
+        if (filled) SDL_FreeSurface(filled);
         if (turned) SDL_FreeSurface(turned);
         return Keep(std::move(key), std::move(texture));
     }
