@@ -13,7 +13,6 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace tt {
@@ -109,17 +108,23 @@ struct Sheet {
     {
         state.counters["strokes"] = strokes;
         state.counters["rss_MB"] = static_cast<double>(ResidentKb()) / 1024;
-        state.counters["heap_per_stroke_B"] =
-            strokes > 0 ? static_cast<double>(HeapBytes() - emptyHeap) / strokes : 0;
+        // The heap the strokes take, over the sheet's own: between two counts, its growth per stroke
+        // is what one stroke costs.
+        state.counters["heap_MB"] = (static_cast<double>(HeapBytes()) - static_cast<double>(emptyHeap)) / (1 << 20);
     }
 };
 
-// One sheet per screen, kept from one benchmark to the next: the strokes only grow.
+// One sheet, kept from one benchmark of its screen to the next: the strokes only grow. Another
+// screen's sheet goes first, so that the resident memory is one screen's.
 Sheet& SheetOf(const std::string& screen, int strokes)
 {
-    static std::map<std::string, std::unique_ptr<Sheet>> sheets;
-    std::unique_ptr<Sheet>& sheet = sheets[screen];
-    if (!sheet) sheet = std::make_unique<Sheet>(screen);
+    static std::unique_ptr<Sheet> sheet;
+    static std::string shown;
+    if (shown != screen) {
+        sheet.reset();
+        sheet = std::make_unique<Sheet>(screen);
+        shown = screen;
+    }
     sheet->GrowTo(strokes);
     return *sheet;
 }
