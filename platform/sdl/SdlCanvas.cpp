@@ -1042,6 +1042,13 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
     // The newest line is the one a finger may still be drawing: it goes onto the layer only once
     // a newer one comes. It may already be there, when the newest was undone.
     const std::size_t older = lines.size() - 1;
+    if (older == 0) {
+        // One line alone (the others settled, or none yet): no layer, and the screen's worth of
+        // pixels that one holds goes.
+        ink_.reset();
+        DrawPolyline(*lines.front());
+        return;
+    }
     const auto same = [&](std::size_t i) { return ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision()); };
     bool layered = true;
     for (std::size_t i = 0; layered && i < older; ++i) {
