@@ -97,6 +97,19 @@ void AudioManager::OnCreate()
 void AudioManager::OnFrame()
 {
     speakers_.Follow([this](std::size_t position) { return SoundingAt(position); });
+    // What waits for quiet, and the speakers' marks, change when a line ends: a frame is asked for
+    // when each sounding line is heard out, and in every frame while a player outlasts its line.
+    const double now = engine().time();
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Sound& sound = sounds[i];
+        const float until = i < heardUntil.size() ? heardUntil[i] : kNeverStarted;
+        if (until == kUntilStopped) continue;
+        if (now < until) {
+            engine().RequestFrameBy(until);
+        } else if (sound.source && sound.source->isPlaying() && !sound.loop) {
+            engine().RequestFrameBy(now);
+        }
+    }
 }
 
 void AudioManager::Play(const std::string& name)

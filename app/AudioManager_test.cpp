@@ -3,9 +3,12 @@
 #include "app/AudioManager.h"
 #include "platform/engine/BehaviourRegistry.h"
 #include "platform/engine/ContentError.h"
+#include "platform/engine/Engine.h"
 #include "platform/headless/TestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tt {
 namespace {
@@ -184,6 +187,22 @@ TEST_F(SpokenLineTest, ALineSoundsUntilItsClipRunsOutAtItsPitch)
     }
     Launch();
     EXPECT_FALSE(sounds().HasPlayed("Hi")) << "a new run has heard nothing";
+}
+
+TEST_F(SpokenLineTest, ASoundingLineAsksForAFrameWhenItIsHeardOutAndALoopAsksForNone)
+{
+    Engine& engine = app->engine();
+    app->RunFor(0.5);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "nothing sounds, nothing to wake for";
+    sounds().Play("Chant");
+    app->RunFor(1.0 / 60);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "a loop never ends by itself: nothing to wake for";
+    sounds().Play("Quick");
+    const double ends = engine.time() + 0.5;
+    app->RunFor(1.0 / 60);
+    EXPECT_NEAR(engine.NextWake(), ends, 1e-3) << "what waits for quiet should get a frame when the line ends";
+    app->RunFor(0.5 + 2.0 / 60);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "the line is over";
 }
 
 TEST_F(SpokenLineTest, ByPositionAStopAndSayingIntoQuiet)

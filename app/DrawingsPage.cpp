@@ -63,6 +63,8 @@ void DrawingsPage::OnFrame()
         picture->SetPicture(shown[i]);
         picture->SetActive(true);
     }
+    // The small pictures still being made are looked for again in the next frame, touched or not.
+    if (waiting > 0) engine().RequestFrameBy(engine().time());
 }
 
 void DrawingsPage::ShowDrawings()

@@ -59,6 +59,8 @@ void DrawManager::OnFrame()
     AudioManager::SayWhenQuiet(prompt);
     const Pointer& pointer = engine().pointer();
     const bool touching = pointer.touchCount > 0;
+    // A stroke is finished once its finger is lifted: it settles, and costs no frame from then on.
+    if (pointer.wentUp && theTrail) engine().Settle(*theTrail);
     if ((touching && pointer.firstTouchPhase == TouchPhase::Began) || pointer.wentDown) {
         // A press on the undo or home button is no stroke: it would add an empty copy, and undo
         // would then take that one away instead of the child's last stroke.
@@ -72,6 +74,7 @@ void DrawManager::OnFrame()
 void DrawManager::BeginTrail()
 {
     if (!lineTemplate) return;
+    if (GameObject* last = theTrail) engine().Settle(*last);
     ++lineCount;
     // Copies live under the manager, at its own position, so strokes are drawn where it stands
     // among the screen's objects: over the paper, under the buttons.

@@ -119,6 +119,26 @@ TEST_F(DrawManagerTest, AStrokeStartsUnderTheFingerAndAQuickTapLeavesItsCopyWher
     EXPECT_FALSE(Line(2)->activeSelf()) << "and paints nothing in the middle of the paper";
 }
 
+TEST_F(DrawManagerTest, AStrokeSettlesOnceItsFingerIsLiftedAndUndoStillTakesItBack)
+{
+    Launch();
+    Do("press 400,500");
+    Do("move 500,500");
+    Do("move 600,500");
+    EXPECT_FALSE(Line(1)->settled()) << "the stroke under the finger must still follow it";
+    Do("release");
+    EXPECT_TRUE(Line(1)->settled()) << "a finished stroke should settle and cost no frame";
+    const std::size_t points = Line(1)->trail()->points().size();
+    Do("tap 200,200");
+    Do("drag 300,700 900,700 0.2");
+    EXPECT_TRUE(Line(2)->settled()) << "a tap's copy should settle";
+    EXPECT_TRUE(Line(3)->settled());
+    EXPECT_EQ(Line(1)->trail()->points().size(), points) << "a settled stroke took more points";
+    Do("tap UndoButton");
+    EXPECT_EQ(Line(3), nullptr);
+    EXPECT_EQ(Copies(), 2);
+}
+
 TEST_F(DrawManagerTest, ARayThatMissesThePlaneLeavesTheCopyWhereItIs)
 {
     // Behind the camera, which stands at z = -10 looking towards +z: no ray reaches the plane.

@@ -58,6 +58,8 @@ void LineDrawer::OnStart()
 
 void LineDrawer::OnFrame()
 {
+    // A line is finished once its finger is lifted: it settles, and costs no frame from then on.
+    if (engine().pointer().wentUp && currentLine) engine().Settle(*currentLine);
     // Over a button (or anything else that is not click-through) nothing is drawn for the rest of
     // the press, even once the finger has left it again.
     if (IsMouseOverUIWithIgnores()) {
@@ -153,6 +155,7 @@ bool LineDrawer::IsMouseOverUIWithIgnores() const
 
 void LineDrawer::CreateLine()
 {
+    if (GameObject* last = currentLine) engine().Settle(*last);
     fingerPositions.clear();
     lineToKill = LineName(lineCount);
     if (!lineTemplate) return;

@@ -205,6 +205,28 @@ std::string Shown(Engine& engine, int upTo)
     return shown;
 }
 
+TEST_F(DrawingTest, ALineSettlesOnceItsFingerIsLiftedAndStaysTheDrawersToUndoAndBin)
+{
+    Do("press " + At(0, 0));
+    Do("move " + At(1, 0));
+    const GameObject& first = *app->engine().Find("Line1");
+    EXPECT_FALSE(first.settled()) << "the line under the finger must still take points";
+    Do("move " + At(2, 0));
+    Do("release");
+    EXPECT_TRUE(first.settled()) << "a finished line should settle and cost no frame";
+    EXPECT_EQ(first.polyline()->positionCount(), 4);
+    Do("tap " + At(0, 2));
+    Stroke(-3, -1, 3, -1);
+    EXPECT_TRUE(app->engine().Find("Line2")->settled()) << "a tap's line should settle once the next one begins";
+    EXPECT_TRUE(app->engine().Find("Line3")->settled());
+    Do("tap BinButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "BinnedLine1(hidden) BinnedLine2(hidden) BinnedLine3(hidden)");
+    Do("tap UndoButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "Line1 Line2 Line3");
+    Do("tap UndoButton");
+    EXPECT_EQ(Shown(app->engine(), 3), "Line1 Line2");
+}
+
 TEST_F(DrawingTest, TheBinClearsThePaperAndOneUndoBringsTheWholeDrawingBack)
 {
     for (int n = 0; n < 3; ++n) Stroke(-3, static_cast<float>(n), 3, static_cast<float>(n));

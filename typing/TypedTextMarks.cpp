@@ -1,6 +1,7 @@
 // The typing board's marks on its shown text.
 #include "typing/TypedTextMarks.h"
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/ClassTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -15,8 +16,9 @@ namespace tt {
 
 namespace {
 
-// The clip that makes the cursor's marker pulse, for as long as the screen lasts.
+// The clip that makes the cursor's marker pulse.
 constexpr const char* kPulse = "CursorPulse";
+constexpr const char* kRest = "RestCursor";
 // The pop's smallest and biggest sizes, and when in it the biggest comes.
 constexpr float kPopFrom = 0.55f;
 constexpr float kPopPeak = 1.3f;
@@ -36,7 +38,8 @@ const ClassInfo& TypedTextMarks::Table()
                                                         .Authored("typedText", &TypedTextMarks::typedText)
                                                         .Authored("shownText", &TypedTextMarks::shownText)
                                                         .Authored("cursorMark", &TypedTextMarks::cursorMark)
-                                                        .Field("popAge", &TypedTextMarks::popAge);
+                                                        .Field("popAge", &TypedTextMarks::popAge)
+                                                        .Action(kRest, &TypedTextMarks::RestCursor);
     return table;
 }
 
@@ -46,9 +49,24 @@ float TypedTextMarks::PopScale(double t)
     return kPopPeak + (1 - kPopPeak) * Smooth((t - kPeakAt) / (1 - kPeakAt));
 }
 
-void TypedTextMarks::OnStart()
+void TypedTextMarks::OnStart() { PulseCursor(); }
+
+void TypedTextMarks::PulseCursor()
 {
+    CancelInvoke(kRest);
+    Invoke(kRest, kPulseSeconds);
+    // A pulse under way goes on as it is; a resting marker starts again from its rest.
+    Animator* pulse = cursorMark ? cursorMark->animator() : nullptr;
+    if (pulse && pulse->current() == kPulse && pulse->playing()) {
+        pulse->EndWithTurn(false);
+        return;
+    }
     if (cursorMark) cursorMark->PlayClip(kPulse);
+}
+
+void TypedTextMarks::RestCursor()
+{
+    if (Animator* pulse = cursorMark ? cursorMark->animator() : nullptr) pulse->EndWithTurn(true);
 }
 
 void TypedTextMarks::OnFrame()
@@ -57,9 +75,14 @@ void TypedTextMarks::OnFrame()
     // A key makes the typed text longer: its character pops in. A delete, an enter or a clear ends
     // a pop that is under way, and starts none.
     const std::size_t typedSize = typedText ? typedText->text().size() : 0;
-    if (seen_ && typedSize != typedSize_) popAge = typedSize > typedSize_ ? 0 : -1;
+    if (seen_ && typedSize != typedSize_) {
+        popAge = typedSize > typedSize_ ? 0 : -1;
+        PulseCursor();
+    }
     if (seen_ && popAge >= 0 && typedSize == typedSize_) popAge += static_cast<float>(engine().frameTime());
     if (popAge >= kPopSeconds) popAge = -1;
+    // The pop moves every frame, though no clip plays it.
+    if (popAge >= 0) engine().RequestFrameBy(engine().time());
     typedSize_ = typedSize;
     seen_ = true;
 

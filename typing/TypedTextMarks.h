@@ -15,6 +15,9 @@ public:
     static const ClassInfo& Table();
     // How long a new character takes to pop in, in seconds.
     static constexpr double kPopSeconds = 0.35;
+    // How long the cursor's marker pulses after the screen opens or a key is pressed; it then
+    // ends the pulse it is in and rests, so that a board nobody types on stands still.
+    static constexpr double kPulseSeconds = 4;
     // The new character's size, as a share of the others', at `t` from 0 to 1 through its pop:
     // from small, past full size, back to it.
     static float PopScale(double t);
@@ -29,9 +32,13 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The marker ends its pulse and rests (a delayed action).
+    void RestCursor();
 
 private:
     void FollowCursor();
+    // The marker pulses from now on for kPulseSeconds.
+    void PulseCursor();
 
     // The size of the typed text when last seen: it grows with a key, and shrinks with a delete
     // or a clear.

@@ -4,11 +4,14 @@
 #include "app/AllBehaviours.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/BehaviourRegistry.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "typing/TypedTextMarks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tt {
 namespace {
@@ -122,6 +125,31 @@ TEST_F(TypedTextMarksTest, OnlyAKeyStartsAPopAndAnyOtherEditEndsIt)
                 << "the character popping should be the one before the cursor, after " << c.what;
         }
     }
+}
+
+TEST_F(TypedTextMarksTest, TheMarkerPulsesAWhileAfterEachKeyThenRestsAndAStillBoardAsksForNoFrame)
+{
+    Open(3);
+    Engine& engine = app->engine();
+    const Animator& pulse = *engine.Find("Marker")->animator();
+    EXPECT_TRUE(pulse.playing()) << "the marker should pulse as the board opens";
+    app->RunFor(TypedTextMarks::kPulseSeconds - 0.2);
+    EXPECT_TRUE(pulse.playing());
+    // The test's pulse is 1 s long: the one under way ends, and the marker rests.
+    app->RunFor(1.3);
+    EXPECT_FALSE(pulse.playing()) << "the marker still pulses " << engine.time() << " s after the last key";
+    EXPECT_FALSE(engine.Animating());
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "a board nobody types on should ask for no frame";
+
+    Type("1");
+    EXPECT_TRUE(pulse.playing()) << "a key should wake the marker";
+    EXPECT_EQ(engine.NextWake(), engine.time()) << "the popping number should ask for every frame";
+    app->RunFor(TypedTextMarks::kPulseSeconds - 0.5);
+    Type("2");
+    app->RunFor(TypedTextMarks::kPulseSeconds - 0.5);
+    EXPECT_TRUE(pulse.playing()) << "a second key should put the rest off";
+    app->RunFor(1.6);
+    EXPECT_FALSE(pulse.playing());
 }
 
 TEST_F(TypedTextMarksTest, ThePopFollowsTheNewestNumberAsTheTextScrolls)

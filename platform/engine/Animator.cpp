@@ -21,9 +21,12 @@ bool Animator::Play(const std::string& name)
     clip_ = clip;
     time_ = 0;
     finished_ = false;
+    lastTurn_ = false;
     pending_ = true;
     return true;
 }
+
+void Animator::EndWithTurn(bool end) { lastTurn_ = end; }
 
 void Animator::Stop()
 {
@@ -31,6 +34,7 @@ void Animator::Stop()
     clip_ = nullptr;
     time_ = 0;
     finished_ = false;
+    lastTurn_ = false;
 }
 
 bool Animator::Stop(const std::string& name)
@@ -48,7 +52,7 @@ void Animator::Advance(double dt)
     time_ += dt;
     const double duration = clip_->duration();
     if (time_ < duration - kTimeEpsilon) return;
-    if (!clip_->loop()) {
+    if (!clip_->loop() || lastTurn_) {
         time_ = duration;
         finished_ = true;
     } else if (duration > 0) {

@@ -21,6 +21,10 @@ public:
     // Stops only when the named clip is the current one; returns whether it did.
     bool Stop(const std::string& name);
 
+    // With `end`, a looping clip plays on to the end of the turn it is in, then holds its last pose
+    // as a clip that does not loop does; without it, loops on. Play loops again.
+    void EndWithTurn(bool end);
+
     void Advance(double dt);
 
     // Neutral when no clip is current; a finished clip holds its last pose until it is stopped
@@ -43,6 +47,8 @@ private:
     // Seconds since the current clip started, wrapped for a looping clip.
     double time_ = 0;
     bool finished_ = false;
+    // The current looping clip ends with its turn.
+    bool lastTurn_ = false;
     // Play or Stop changed the pose since the last Advance.
     bool pending_ = false;
     // The last Advance changed the pose.

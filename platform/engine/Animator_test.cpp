@@ -139,5 +139,35 @@ TEST_F(AnimatorTest, StoppingReturnsToNeutral)
     EXPECT_FALSE(animator.playing());
 }
 
+TEST_F(AnimatorTest, ALoopAskedToEndWithItsTurnHoldsItsLastPoseUntilItLoopsAgain)
+{
+    // Spin turns to 90 degrees in its first second and back to 0 in its second, round and round.
+    ASSERT_TRUE(animator.Play("Spin"));
+    Frames(150);  // 2.5 s: a quarter into the second turn
+    animator.EndWithTurn(true);
+    Frames(80);   // 3.83 s: still turning
+    EXPECT_TRUE(animator.playing());
+    EXPECT_GT(animator.pose().rotation, 1);
+    Frames(11);   // past 4 s: the turn is over
+    EXPECT_FALSE(animator.playing());
+    EXPECT_EQ(animator.current(), "Spin");
+    EXPECT_NEAR(animator.pose().rotation, 0, 1e-3) << "it rests on the clip's last pose";
+    Frames(1);
+    EXPECT_FALSE(animator.animating()) << "a rested clip asks for no more frames";
+
+    // Asked again before its turn ends, a loop goes on round.
+    ASSERT_TRUE(animator.Play("Spin"));
+    animator.EndWithTurn(true);
+    Frames(60);
+    animator.EndWithTurn(false);
+    Frames(120);
+    EXPECT_TRUE(animator.playing()) << "loops on past the turn it was in";
+    // A clip that does not loop is not changed by it.
+    ASSERT_TRUE(animator.Play("Grow"));
+    animator.EndWithTurn(false);
+    Frames(31);
+    EXPECT_FALSE(animator.playing());
+}
+
 }  // namespace
 }  // namespace tt

@@ -22,8 +22,9 @@ public:
     virtual void OnCreate() {}
     // Called once, before the behaviour's first frame.
     virtual void OnStart() {}
-    // Called every frame.
-    virtual void OnFrame() {}
+    // Called every frame. This default does nothing, and notes so: an object whose behaviours
+    // have all shown that they take no frame step may settle (Engine::Settle).
+    virtual void OnFrame() { noFrameStep_ = true; }
     // The platform's back key (Escape, a phone's back button): true when this behaviour took it.
     virtual bool OnBack() { return false; }
 
@@ -44,6 +45,7 @@ private:
     GameObject* object_ = nullptr;
     Engine* engine_ = nullptr;
     bool started_ = false;
+    bool noFrameStep_ = false;
 };
 
 // Gives a class its table through `Info`: class Foo : public BehaviourOf<Foo>, with static Table().

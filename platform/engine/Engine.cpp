@@ -20,15 +20,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tt {
 
 namespace {
 
+// The longest frame the play time is told of at once.
+constexpr double kPlayTimeStep = 0.1;
+
 void Walk(GameObject& object, const std::function<void(GameObject&)>& visit)
 {
     visit(object);
     for (const auto& child : object.children()) Walk(*child, visit);
+}
+
+// The frame loop's walk: settled objects keep still and are passed by.
+void WalkAwake(GameObject& object, const std::function<void(GameObject&)>& visit)
+{
+    visit(object);
+    object.VisitAwakeChildren([&](GameObject& child) { WalkAwake(child, visit); });
 }
 
 // Lays out `object` and its children in a parent whose rectangle had the size `before` when this
@@ -52,7 +63,7 @@ void LayOutTree(GameObject& object, Vec2 before, Vec2 now, Vec2 origin)
         childBefore = rect.size;
         childNow = placed.size;
     }
-    for (const auto& child : object.children()) LayOutTree(*child, childBefore, childNow, {0, 0});
+    object.VisitAwakeChildren([&](GameObject& child) { LayOutTree(child, childBefore, childNow, {0, 0}); });
 }
 
 bool Contains(const GameObject& object, Vec2 point)
@@ -80,7 +91,10 @@ bool CatchesPointer(const GameObject& object)
 
 }  // namespace
 
-Engine::Engine(Services services, SceneSource& scenes) : services_(services), scenes_(scenes) {}
+Engine::Engine(Services services, SceneSource& scenes)
+    : services_(services), scenes_(scenes), frameRequestedBy_(std::numeric_limits<double>::infinity())
+{
+}
 
 Engine::~Engine()
 {
@@ -114,6 +128,8 @@ void Engine::Frame(double dt, const PointerInput& input)
     LayOut();
     time_ += dt;
     frameTime_ = dt;
+    // This frame's steps ask again for what they still wait for.
+    frameRequestedBy_ = std::numeric_limits<double>::infinity();
     // What the drawings' worker finished is told at a frame's start, on the frame's own thread.
     services_.drawings.Deliver();
     DeliverPointer(input);
@@ -124,7 +140,17 @@ void Engine::Frame(double dt, const PointerInput& input)
     AdvanceAnimations(dt);
     FollowTrails();
     EndFrame();
-    services_.progress.AddPlayTime(dt, pointer_.isDown);
+    // A long frame that a sleeping window ran in one go is counted as the short frames it stands for.
+    for (double left = dt; left > 0; left -= kPlayTimeStep) services_.progress.AddPlayTime(std::min(left, kPlayTimeStep), pointer_.isDown);
+}
+
+void Engine::RequestFrameBy(double time) { frameRequestedBy_ = std::min(frameRequestedBy_, time); }
+
+double Engine::NextWake() const
+{
+    if (routines_.WaitingCount() > 0) return time_;
+    const double due = scheduler_.NextDue();
+    return due >= 0 ? std::min(due, frameRequestedBy_) : frameRequestedBy_;
 }
 
 bool Engine::Back()
@@ -194,7 +220,7 @@ std::vector<Behaviour*> Engine::LiveBehaviours() const
 {
     std::vector<Behaviour*> live;
     for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
+        WalkAwake(*root, [&](GameObject& object) {
             if (object.pendingDestroy) return;
             for (const auto& behaviour : object.behaviours()) live.push_back(behaviour.get());
         });
@@ -298,7 +324,7 @@ void Engine::AdvanceAnimations(double dt)
     constexpr double kSpokenRise = 0.15;
     constexpr double kSpokenFall = 0.25;
     for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
+        WalkAwake(*root, [&](GameObject& object) {
             if (object.animator()) object.animator()->Advance(dt);
             object.pressedLook.Advance(dt, 0, kPressRelease);
             object.spokenLook.Advance(dt, kSpokenRise, kSpokenFall);
@@ -310,7 +336,7 @@ void Engine::AdvanceAnimations(double dt)
 void Engine::FollowTrails()
 {
     for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
+        WalkAwake(*root, [&](GameObject& object) {
             if (!object.trail() || object.pendingDestroy || !object.activeInHierarchy()) return;
             const Vec3 at = object.WorldPosition();
             object.trail()->Follow(object.InInterface() ? Vec2{at.x, at.y} : Camera{}.WorldToScreen(at), time_);
@@ -322,7 +348,7 @@ bool Engine::Animating() const
 {
     bool moving = false;
     for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
+        WalkAwake(*root, [&](GameObject& object) {
             if (moving || !object.activeInHierarchy()) return;
             if (object.animator() && object.animator()->animating()) moving = true;
             if (object.trail() && object.trail()->Changing()) moving = true;
@@ -359,7 +385,7 @@ void Engine::UpdateTextLayouts()
             const int size = std::max(1, static_cast<int>(std::lround(object.textStyle.size * scale.y)));
             object.LayOutText(*textLayouter_, width, size);
         }
-        for (const auto& child : object.children()) visit(*child, scale);
+        object.VisitAwakeChildren([&](GameObject& child) { visit(child, scale); });
     };
     for (GameObject* root : Roots()) visit(*root, {1, 1});
 }
@@ -400,10 +426,32 @@ void Engine::Destroy(GameObject& object)
     // From now on the object is gone for everyone: references read null, Find passes it by,
     // and its pending runs are dropped so that none of them fires later in this frame.
     Walk(object, [&](GameObject& o) {
+        o.MarkGone();
         o.pendingDestroy = true;
         for (const auto& behaviour : o.behaviours()) scheduler_.CancelAll(*behaviour);
     });
     destroyPending_ = true;
+}
+
+bool Engine::Settle(GameObject& object)
+{
+    if (object.settled()) return true;
+    if (!object.parent() || object.pendingDestroy || !object.children().empty() || object.hasRect || object.button() ||
+        object.animator() || !object.audioSources().empty() || object.pressedLook.wanted() || object.pressedLook.changing() ||
+        object.spokenLook.wanted() || object.spokenLook.changing()) {
+        return false;
+    }
+    if (object.trail() && object.trail()->lifetime > 0) return false;
+    for (const auto& behaviour : object.behaviours()) {
+        if (!behaviour->started_ || !behaviour->noFrameStep_ || scheduler_.HasPending(*behaviour) || routines_.IsWaiting(*behaviour)) {
+            return false;
+        }
+    }
+    // Its triangles are made again, off the frame's list, only when its layer is drawn afresh.
+    if (object.trail()) object.trail()->ForgetTriangles();
+    if (object.polyline()) object.polyline()->ShrinkToFit();
+    object.MarkSettled();
+    return true;
 }
 
 void Engine::KeepAcrossScenes(GameObject& object)
@@ -462,7 +510,7 @@ std::vector<GameObject*> Engine::HitTest(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     for (GameObject* root : Roots()) {
-        Walk(*root, [&](GameObject& object) {
+        WalkAwake(*root, [&](GameObject& object) {
             if (CatchesPointer(object) && Contains(object, point)) hits.push_back(&object);
         });
     }

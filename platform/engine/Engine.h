@@ -51,6 +51,14 @@ public:
     double frameTime() const { return frameTime_; }
     // Whether some object of the screen is moving and the screen must be drawn every frame.
     bool Animating() const;
+    // Asks for a frame by `time` on the app's clock, whether or not any input comes: a step that
+    // waits for something outside the frames (a line to be heard out, a picture being made) asks
+    // again in each frame it runs. A request lasts until the next frame.
+    void RequestFrameBy(double time);
+    // When the next frame must run if no input comes and nothing moves, on the app's clock: the
+    // first due action or requested frame, or now while a routine waits; +infinity when only
+    // input can change anything. A window sleeps until then.
+    double NextWake() const;
     const std::string& sceneName() const { return sceneName_; }
     const Pointer& pointer() const { return pointer_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -69,6 +77,14 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent);
     // Removes an object with its children at the end of the frame.
     void Destroy(GameObject& object);
+    // A finished stroke settles: it promises to keep still and the same (its place, and its
+    // parents', included) but for being shown, hidden, renamed or removed. The frame loop then
+    // passes it by and drawing keeps it drawn with its siblings that settled, so that a sheet
+    // full of strokes costs no more per frame than an empty one. Only an object that nothing
+    // moves or steps may settle: no children, rectangle, button, clips, sounds, passing looks,
+    // fading trail, or behaviour with a frame step, a pending run or a waiting routine; false
+    // (and nothing changes) for any other.
+    bool Settle(GameObject& object);
     // Keeps a root object (with its children) across screen loads.
     void KeepAcrossScenes(GameObject& object);
 
@@ -135,6 +151,8 @@ private:
     std::function<void()> firstSceneStarted_;
     double time_ = 0;
     double frameTime_ = 0;
+    // The earliest frame asked for during the last frame.
+    double frameRequestedBy_;
 };
 
 }  // namespace tt

@@ -1,9 +1,13 @@
 // The engine's frame loop, delayed actions, screen loading, buttons and surviving objects.
 #include "platform/engine/Button.h"
+#include "platform/engine/Trail.h"
 #include "platform/engine/Probe_test.h"
 #include "platform/headless/TestApp.h"
+#include "platform/services/ProgressStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tt {
 namespace {
@@ -127,6 +131,49 @@ TEST_F(EngineTest, JustBeforeAndJustAfterADeadline)
         app().RunFor(c.runFor);
         EXPECT_EQ(std::count(Probe::Log().begin(), Probe::Log().end(), "A:Ping") == 1, c.ran) << "after " << c.runFor;
     }
+}
+
+TEST_F(EngineTest, TheNextWakeIsTheFirstDueActionOrAskedForFrameAndNoneWithoutThem)
+{
+    Probe& a = ProbeOn("A");
+    Engine& engine = app().engine();
+    app().RunFor(0.1);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "with nothing due, only a touch should wake a still screen";
+
+    a.Later("Ping", 2.0);
+    const double due = engine.time() + 2.0;
+    EXPECT_NEAR(engine.NextWake(), due, 1e-9);
+    engine.RequestFrameBy(engine.time() + 0.5);
+    EXPECT_NEAR(engine.NextWake(), engine.time() + 0.5, 1e-9) << "a frame asked for sooner comes first";
+    engine.RequestFrameBy(engine.time() + 1.0);
+    EXPECT_NEAR(engine.NextWake(), engine.time() + 0.5, 1e-9) << "a later request does not put off an earlier one";
+    app().RunFor(1.0 / 60);
+    EXPECT_NEAR(engine.NextWake(), due, 1e-9) << "a request lasts until the next frame";
+    app().RunFor(2.0);
+    EXPECT_TRUE(std::isinf(engine.NextWake())) << "the action ran: nothing is ahead";
+
+    engine.routines().WaitUntil(a, [] { return false; }, [] {});
+    app().RunFor(1.0 / 60);
+    EXPECT_EQ(engine.NextWake(), engine.time()) << "a waiting routine is asked in every frame";
+}
+
+TEST_F(EngineTest, ALongFrameCountsThePlayTimeOfTheShortFramesItStandsFor)
+{
+    // A window that slept an hour runs the hour as one frame: an hour with nobody at the app is
+    // not play, and nor are the seconds after it until a touch.
+    const auto played = [&] {
+        int seconds = 0;
+        for (const auto& [day, s] : app().progress().DaysPlayed()) seconds += s;
+        return seconds;
+    };
+    app().engine().Frame(1.0 / 60, PointerInput{true, {1800, 100}, 1});
+    const int before = played();
+    app().engine().Frame(3600, PointerInput{false, {1800, 100}, 0});
+    app().RunFor(30);
+    EXPECT_LE(played() - before, 61) << "only the minute after the touch counts as play";
+    const int after = played();
+    app().RunFor(30);
+    EXPECT_EQ(played(), after) << "idle time after the long frame was counted as play";
 }
 
 TEST_F(EngineTest, ScreenLoadsAtTheEndOfTheFrameAndEndsThePendingRuns)
@@ -333,6 +380,61 @@ TEST_F(EngineTest, ACopyOfATemplateHasItsOwnComponentsAndPointsIntoItself)
 
 namespace tt {
 namespace {
+
+TEST(EngineSettleTest, OnlyWhatNothingMovesOrStepsSettlesAndTheFrameLoopThenPassesItBy)
+{
+    BehaviourRegistry registry;
+    registry.Add<Probe>();
+    TestContent content;
+    content.Picture("dot");
+    content.Scene("Sheet", R"({"objects": [{"name": "Sheet", "children": [
+        {"name": "Stroke", "trail": {"width": 10}},
+        {"name": "Fading", "trail": {"width": 10, "lifetime": 1}},
+        {"name": "Stepping", "trail": {"width": 10}, "components": [{"type": "Probe"}]},
+        {"name": "Framed", "size": [10, 10], "picture": "dot"},
+        {"name": "Parent", "children": [{"name": "Child"}]}]}]})");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("Sheet"));
+    Engine& engine = app.engine();
+    GameObject& stroke = *engine.Find("Stroke");
+    for (int i = 0; i < 5; ++i) {
+        stroke.localPosition = {static_cast<float>(i), 0, 0};
+        app.RunFor(1.0 / 60);
+    }
+    struct Case {
+        const char* name;
+        bool settles;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"Stroke", true, "a finished stroke"},
+        {"Stroke", true, "a stroke settled already"},
+        {"Fading", false, "a trail whose points fade"},
+        {"Stepping", false, "an object whose behaviour steps every frame"},
+        {"Framed", false, "an interface element"},
+        {"Parent", false, "an object with children"},
+        {"Sheet", false, "a root"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine.Settle(*engine.Find(c.name)), c.settles) << c.what;
+
+    const std::size_t points = stroke.trail()->points().size();
+    ASSERT_EQ(points, 5u);
+    stroke.localPosition = {9, 9, 0};
+    app.RunFor(0.1);
+    EXPECT_EQ(stroke.trail()->points().size(), points) << "the frame loop still follows a settled stroke";
+    EXPECT_EQ(engine.Find("Stroke"), &stroke) << "a settled stroke is found by its name";
+    stroke.SetName("Line1");
+    EXPECT_EQ(engine.Find("Line1"), &stroke) << "and by a new one";
+    const SettledChildren& settled = *engine.Find("Sheet")->settledChildren();
+    const std::uint64_t generation = settled.generation();
+    stroke.SetActive(false);
+    EXPECT_NE(settled.generation(), generation) << "hiding a settled stroke must tell drawing";
+    engine.Destroy(stroke);
+    app.RunFor(1.0 / 60);
+    EXPECT_EQ(engine.Find("Line1"), nullptr);
+    EXPECT_TRUE(settled.settled().empty()) << "a removed stroke is still drawn with the settled ones";
+    EXPECT_EQ(engine.ObjectCount(), 6u);
+}
 
 TEST(EngineAnimationTest, ClipsMoveWhatIsShownAndTappedAndReportWhenTheyStart)
 {

@@ -59,25 +59,51 @@ void GameObject::SetActive(bool active)
 {
     if (active_ == active) return;
     active_ = active;
+    if (settled_ && parent_) parent_->settledChildren_->Changed();
     if (events_) events_->Emit("active", {{"object", name_}, {"value", active}});
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child)
 {
+    static std::uint64_t nextOrder = 0;
     child->parent_ = this;
+    child->order_ = ++nextOrder;
     child->SetEvents(events_);
     children_.push_back(std::move(child));
+    if (settledChildren_) settledChildren_->awake_.push_back(children_.back().get());
     return children_.back().get();
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child)
 {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) return nullptr;
+    auto it = std::find_if(children_.rbegin(), children_.rend(), [&](const auto& c) { return c.get() == child; });
+    if (it == children_.rend()) return nullptr;
+    child->MarkGone();
+    if (settledChildren_) std::erase(settledChildren_->awake_, child);
     std::unique_ptr<GameObject> owned = std::move(*it);
-    children_.erase(it);
+    children_.erase(std::next(it).base());
     owned->parent_ = nullptr;
     return owned;
+}
+
+void GameObject::MarkSettled()
+{
+    if (settled_ || !parent_) return;
+    std::unique_ptr<SettledChildren>& record = parent_->settledChildren_;
+    if (!record) {
+        record = std::make_unique<SettledChildren>();
+        for (const auto& child : parent_->children_) record->awake_.push_back(child.get());
+    }
+    settled_ = true;
+    std::erase(record->awake_, this);
+    record->Add(*this, order_);
+}
+
+void GameObject::MarkGone()
+{
+    if (!settled_) return;
+    settled_ = false;
+    if (parent_) parent_->settledChildren_->Remove(order_);
 }
 
 GameObject* GameObject::FindInTree(const std::string& name)

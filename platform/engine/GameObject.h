@@ -6,6 +6,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/ObjectRef.h"
 #include "platform/engine/RectFit.h"
+#include "platform/engine/SettledChildren.h"
 #include "platform/engine/TextLines.h"
 #include "platform/engine/TextStyle.h"
 #include "platform/engine/Vec.h"
@@ -50,6 +51,29 @@ public:
     // The first object of this subtree (this one included) with the name that is not waiting for
     // removal, or null.
     GameObject* FindInTree(const std::string& name);
+
+    // A finished stroke settles (Engine::Settle): it keeps still and the same for the rest of its
+    // life, but for being shown, hidden, renamed or removed, so the frame loop passes it by, and
+    // drawing keeps it drawn with its parent's other settled children, in the place of the first.
+    bool settled() const { return settled_; }
+    // Grows with every child added anywhere: siblings compare by it as by their order.
+    std::uint64_t order() const { return order_; }
+    // Null while no child has settled.
+    const SettledChildren* settledChildren() const { return settledChildren_.get(); }
+    // Each child that has not settled, in order.
+    template <class Visit>
+    void VisitAwakeChildren(Visit&& visit) const
+    {
+        if (!settledChildren_) {
+            for (const auto& child : children_) visit(*child);
+            return;
+        }
+        for (GameObject* child : settledChildren_->awake()) visit(*child);
+    }
+    // Settles the object (see Engine::Settle, which checks that it may).
+    void MarkSettled();
+    // A settled object that is being removed is no longer drawn with the others.
+    void MarkGone();
 
     // Transform; an interface element's position is its centre in design pixels, relative to its parent.
     Vec3 localPosition;
@@ -180,6 +204,9 @@ private:
     std::unique_ptr<Trail> trail_;
     EventSink* events_ = nullptr;
     std::shared_ptr<ObjectAnchor> anchor_;
+    std::uint64_t order_ = 0;
+    bool settled_ = false;
+    std::unique_ptr<SettledChildren> settledChildren_;
 };
 
 }  // namespace tt

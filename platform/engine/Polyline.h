@@ -25,6 +25,8 @@ public:
     void SetPosition(int index, Vec3 point);
     const std::vector<Vec3>& points() const { return points_; }
     void SetPoints(std::vector<Vec3> points);
+    // Keeps the points in no more memory than they take; nothing drawn changes.
+    void ShrinkToFit() { points_.shrink_to_fit(); }
 
     Color startColor() const { return startColor_; }
     Color endColor() const { return endColor_; }

@@ -91,4 +91,9 @@ double Scheduler::NextDue() const
     return any ? static_cast<double>(next) / kTicksPerSecond : -1;
 }
 
+bool Scheduler::HasPending(const Behaviour& owner) const
+{
+    return std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.owner == &owner && !run.cancelled; });
+}
+
 }  // namespace tt

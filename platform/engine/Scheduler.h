@@ -26,6 +26,8 @@ public:
     // Removes every pending run of the behaviour (it is ending).
     void CancelAll(const Behaviour& owner);
     bool IsPending(const Behaviour& owner, const std::string& action) const;
+    // Whether any run of the behaviour is pending.
+    bool HasPending(const Behaviour& owner) const;
 
     // Runs the actions due by `now`, in due order, ties in the order they were scheduled. Runs
     // scheduled while this goes on wait for the next call, so a zero delay means the next frame.

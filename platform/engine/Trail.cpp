@@ -31,6 +31,8 @@ std::unique_ptr<Trail> Trail::CopySettings() const
 void Trail::Follow(Vec2 at, double now)
 {
     changed_ = false;
+    // Points taken while nothing faded fade from now on.
+    if (lifetime > 0 && born_.size() != points_.size()) born_.resize(points_.size(), now);
     if (lifetime > 0) {
         // Points past their lifetime go from the tail.
         std::size_t expired = 0;
@@ -47,7 +49,7 @@ void Trail::Follow(Vec2 at, double now)
         if (std::sqrt(dx * dx + dy * dy) < std::max(minDistance, 1e-3f)) return;
     }
     points_.push_back(at);
-    born_.push_back(now);
+    if (lifetime > 0) born_.push_back(now);
     last_ = at;
     hasLast_ = true;
     Changed(now);
@@ -68,12 +70,26 @@ bool Trail::Opaque() const
     return std::all_of(colors.begin(), colors.end(), [](const Color& c) { return c.a >= 1; });
 }
 
+Mesh Trail::MakeTriangles() const
+{
+    // The ribbon's colours run from its first point, the oldest, so the tail colour goes first.
+    const std::vector<Color> oldestFirst(colors.rbegin(), colors.rend());
+    return BuildRibbon(points_, width, oldestFirst);
+}
+
+void Trail::ForgetTriangles()
+{
+    Mesh().swap(mesh_);
+    std::vector<Color>().swap(meshColors_);
+    meshValid_ = false;
+    if (lifetime <= 0) std::vector<double>().swap(born_);
+    points_.shrink_to_fit();
+}
+
 const Mesh& Trail::Triangles() const
 {
     if (meshValid_ && meshWidth_ == width && meshColors_ == colors) return mesh_;
-    // The ribbon's colours run from its first point, the oldest, so the tail colour goes first.
-    std::vector<Color> oldestFirst(colors.rbegin(), colors.rend());
-    mesh_ = BuildRibbon(points_, width, oldestFirst);
+    mesh_ = MakeTriangles();
     meshBounds_ = BoundsOf(mesh_);
     if (meshValid_) ++revision_;
     meshValid_ = true;

@@ -43,6 +43,11 @@ public:
     bool Opaque() const;
     // The ribbon's triangles; built again only after the points or the settings have changed.
     const Mesh& Triangles() const;
+    // The triangles made afresh and not kept, for a trail drawn once into a layer.
+    Mesh MakeTriangles() const;
+    // Lets go of the kept triangles, and of all but the points: a settled stroke keeps only
+    // what it is drawn from.
+    void ForgetTriangles();
     // The box the triangles cover; read after Triangles().
     const MeshBounds& Bounds() const { return meshBounds_; }
     // A number of this trail's own, never given to another one in the run.
@@ -56,6 +61,7 @@ private:
     void Changed(double now);
 
     std::vector<Vec2> points_;
+    // When each point was taken, while points fade (lifetime above 0).
     std::vector<double> born_;
     // Where the trail last took a point, even one that has faded since: a still object's trail
     // fades away and is not begun again where it stands.

@@ -13,6 +13,7 @@
 namespace tt {
 
 class Polyline;
+class SettledChildren;
 
 // A rectangle in design pixels (1920 x 1080, origin top-left, y down).
 struct DrawRect {
@@ -62,6 +63,10 @@ public:
     // `key`: the canvas draws into it only the meshes it does not hold yet (all of them again when
     // one it holds changed or went), then lays the layer over the frame.
     virtual void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) = 0;
+    // A parent's settled strokes (their trails and lines), oldest first, those hidden left out. A
+    // canvas may keep them drawn from frame to frame: they change only by the generation of the
+    // record, or by more settling after them. This one draws every stroke afresh.
+    virtual void DrawSettled(const SettledChildren& strokes);
     // Limits what the calls after it may change to `rect` (design pixels); null lifts the limit.
     // Clear then fills only the limited part.
     virtual void SetClip(const DrawRect* rect) { (void)rect; }

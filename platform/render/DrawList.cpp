@@ -2,7 +2,10 @@
 #include "platform/render/DrawList.h"
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/SettledChildren.h"
+#include "platform/engine/Trail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,27 @@ std::vector<DrawRect> PartsOf(const PictureShape& shape, const DrawRect& rect, f
         parts.push_back(Grown(TurnedAbout(upright, degrees, centre), kBleed));
     }
     return parts;
+}
+
+// Where a settled stroke can leave pixels, in design pixels, grown into `box`.
+void Reach(const GameObject& stroke, MeshBounds& box)
+{
+    const auto add = [&](Vec2 at, float radius) {
+        if (box.right < box.left) box = {at.x, at.y, at.x, at.y};
+        box.left = std::min(box.left, at.x - radius);
+        box.top = std::min(box.top, at.y - radius);
+        box.right = std::max(box.right, at.x + radius);
+        box.bottom = std::max(box.bottom, at.y + radius);
+    };
+    if (!stroke.activeSelf()) return;
+    if (const Trail* trail = stroke.trail()) {
+        for (const Vec2& p : trail->points()) add(p, trail->width / 2 + kBleed);
+    }
+    if (const Polyline* line = stroke.polyline()) {
+        const Camera camera;
+        const float radius = line->width() * Camera::kPixelsPerUnit / 2 + kBleed;
+        for (const Vec3& p : line->points()) add(camera.WorldToScreen(p), radius);
+    }
 }
 
 std::optional<DrawRect> Within(const DrawRect& r, const DrawRect& screen)
@@ -249,6 +273,21 @@ void DrawList::DrawMeshLayer(const void* key, const std::vector<LayerMesh>& mesh
     commands_.push_back(std::move(c));
 }
 
+void DrawList::DrawSettled(const SettledChildren& strokes)
+{
+    // Worked out once for each generation, and for each stroke as it settles.
+    const std::vector<GameObject*>& settled = strokes.settled();
+    SettledChildren::Reach& reach = strokes.reach();
+    if (reach.generation != strokes.generation() || reach.count > settled.size()) reach = {strokes.generation(), 0, {}};
+    for (; reach.count < settled.size(); ++reach.count) Reach(*settled[reach.count], reach.bounds);
+    const MeshBounds& b = reach.bounds;
+    if (b.right < b.left) return;
+    const std::size_t key = Mix(Mix(Mix(9, static_cast<std::size_t>(strokes.id())), static_cast<std::size_t>(strokes.generation())), settled.size());
+    Command c = Make(Kind::Settled, {b.left, b.top, b.right - b.left, b.bottom - b.top}, key);
+    c.settled = &strokes;
+    commands_.push_back(std::move(c));
+}
+
 void DrawList::PushClip(const DrawRect& rect)
 {
     // A limit changes nothing by itself outside its rectangle.
@@ -288,6 +327,7 @@ void DrawList::ReplayOnto(Canvas& canvas, const DrawRect* clip) const
             break;
         case Kind::Triangles: canvas.DrawMesh(c.mesh, c.opaque); break;
         case Kind::TriangleLayer: canvas.DrawMeshLayer(c.layer, c.layerMeshes); break;
+        case Kind::Settled: canvas.DrawSettled(*c.settled); break;
         case Kind::PushClip: canvas.PushClip(c.rect); break;
         case Kind::PopClip: canvas.PopClip(); break;
         }

@@ -27,6 +27,8 @@ public:
     void DrawPolylines(const std::vector<const Polyline*>& lines) override;
     void DrawMesh(const Mesh& triangles, bool opaque) override;
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
+    // The strokes are kept by reference: a list is replayed only in the frame it was made.
+    void DrawSettled(const SettledChildren& strokes) override;
     // Kept in the list and always replayed, whatever part is redrawn.
     void PushClip(const DrawRect& rect) override;
     void PopClip() override;
@@ -54,7 +56,7 @@ public:
     static std::vector<DrawRect> Changes(const DrawList& previous, const DrawList& next, const DrawRect& screen);
 
 private:
-    enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer, PushClip, PopClip };
+    enum class Kind { Clear, Picture, Text, Polyline, Lines, Triangles, TriangleLayer, Settled, PushClip, PopClip };
     struct Command {
         Kind kind = Kind::Clear;
         // Where the command can leave pixels, in design pixels; a picture with a shape only around
@@ -79,6 +81,7 @@ private:
         bool opaque = true;
         const void* layer = nullptr;
         std::vector<LayerMesh> layerMeshes;
+        const SettledChildren* settled = nullptr;
     };
 
     static Command Make(Kind kind, const DrawRect& bounds, std::size_t key);

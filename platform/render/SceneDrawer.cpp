@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/SettledChildren.h"
 #include "platform/engine/ShownSize.h"
 #include "platform/engine/Trail.h"
 #include "platform/render/Canvas.h"
@@ -81,9 +82,8 @@ bool IsBareLine(const GameObject& object)
 // The parent's first children that are finished strokes and nothing else; how many children that
 // is. The newest shown child is left out: a finger may still be drawing it after a pause, and undo
 // takes it back first, and either would make the layer be drawn again from empty.
-std::size_t SettledStrokes(const GameObject& parent, double now, std::vector<LayerMesh>& meshes)
+std::size_t SettledStrokes(const std::vector<const GameObject*>& children, double now, std::vector<LayerMesh>& meshes)
 {
-    const auto& children = parent.children();
     std::size_t newest = children.size();
     for (std::size_t i = children.size(); i-- > 0;) {
         if (children[i]->activeSelf() && !children[i]->pendingDestroy) {
@@ -158,9 +158,12 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
     const GameObject* sheet = object.clipTo;
     const std::optional<DrawRect> limit = sheet && sheet->hasRect ? std::optional<DrawRect>(ShownRect(*sheet)) : std::nullopt;
     if (limit) canvas.PushClip(*limit);
-    // Finished strokes of a painting are kept in layers of their own.
+    // Strokes left alone a while are kept in layers of their own; the settled ones (see
+    // Engine::Settle) apart from them, in the place of the oldest.
+    std::vector<const GameObject*> children;
+    object.VisitAwakeChildren([&](const GameObject& child) { children.push_back(&child); });
     std::vector<LayerMesh> kept;
-    const std::size_t first = SettledStrokes(object, now, kept);
+    const std::size_t first = SettledStrokes(children, now, kept);
     const auto split = kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / kLayerGroup * kLayerGroup);
     if (split != kept.begin()) canvas.DrawMeshLayer(object.anchor().get(), {kept.begin(), split});
     if (split != kept.end()) canvas.DrawMeshLayer(&object, {split, kept.end()});
@@ -171,8 +174,17 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         if (!lines.empty() && here.opacity > 0) canvas.DrawPolylines(lines);
         lines.clear();
     };
-    for (std::size_t i = first; i < object.children().size(); ++i) {
-        const GameObject& child = *object.children()[i];
+    const SettledChildren* settled = object.settledChildren();
+    const GameObject* oldestSettled = settled && !settled->settled().empty() ? settled->settled().front() : nullptr;
+    const auto drawSettled = [&] {
+        if (!oldestSettled) return;
+        drawLines();
+        if (here.opacity > 0) canvas.DrawSettled(*settled);
+        oldestSettled = nullptr;
+    };
+    for (std::size_t i = first; i < children.size(); ++i) {
+        const GameObject& child = *children[i];
+        if (oldestSettled && child.order() > oldestSettled->order()) drawSettled();
         if (IsBareLine(child)) {
             lines.push_back(child.polyline());
             continue;
@@ -181,6 +193,7 @@ void DrawObject(const GameObject& object, const Placement& parent, Canvas& canva
         DrawObject(child, here, canvas, now);
     }
     drawLines();
+    drawSettled();
     if (limit) canvas.PopClip();
 }
 

@@ -24,6 +24,9 @@ TTF_Font* FontMeasure::Font(int size)
     auto it = fonts_.find(size);
     if (it != fonts_.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(font_.string().c_str(), size);
+    // Labels are large: the font's own hinting program, run for every glyph at every size, costs
+    // half of a screen's first labels and changes nothing that shows at these sizes.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_NONE);
     if (!font) std::fprintf(stderr, "tumbletally: cannot open the font %s: %s\n", font_.string().c_str(), TTF_GetError());
     fonts_[size] = font;
     return font;

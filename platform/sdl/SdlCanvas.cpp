@@ -2,7 +2,10 @@
 #include "platform/sdl/SdlCanvas.h"
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Polyline.h"
+#include "platform/engine/SettledChildren.h"
+#include "platform/engine/Trail.h"
 #include "platform/render/LineMesh.h"
 #include "platform/sdl/PixelSnap.h"
 #include "platform/render/PixelPlacement.h"
@@ -164,7 +167,23 @@ struct Decoded {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
     std::optional<PictureShape> shape;
+    // Every pixel the same: a sheet of one colour (a veil over the screen), kept as one pixel.
+    bool sheet = false;
 };
+
+// Whether every pixel of a 4-byte surface is the same.
+bool OneColour(const SDL_Surface* s)
+{
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return false;
+    const std::uint32_t first = *static_cast<const std::uint32_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if (row[x] != first) return false;
+        }
+    }
+    return true;
+}
 
 // Takes `loaded` (null when it could not be read), and frees it.
 Decoded Prepared(SDL_Surface* loaded, Uint32 format)
@@ -178,6 +197,18 @@ Decoded Prepared(SDL_Surface* loaded, Uint32 format)
     SDL_Surface* s = decoded.surface;
     if (s && !decoded.opaque && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s)) {
         decoded.shape = PictureShape::Of(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch, s->format->Amask, kShapeBands);
+    }
+    if (s && OneColour(s)) {
+        // A veil costs a full screen of pixels at every size it is kept at; as one pixel it costs
+        // none, is drawn as a filled rectangle, and every size made of it is the same colour.
+        SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, s->format->format);
+        if (pixel) {
+            *static_cast<std::uint32_t*>(pixel->pixels) = *static_cast<const std::uint32_t*>(s->pixels);
+            SDL_SetSurfaceBlendMode(pixel, SDL_BLENDMODE_NONE);
+            SDL_FreeSurface(s);
+            decoded.surface = pixel;
+            decoded.sheet = true;
+        }
     }
     SDL_FreeSurface(loaded);
     return decoded;
@@ -193,6 +224,8 @@ struct SdlCanvas::Texture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    // A sheet of one colour, drawn as a filled rectangle: no pixels are kept.
+    std::optional<SDL_Color> sheet;
     // A label's grown run: where it was left out, in the label's pixels.
     SDL_Rect grownBox{0, 0, 0, 0};
     ~Texture()
@@ -257,10 +290,23 @@ struct SdlCanvas::Layer {
     std::uint64_t lastUsed = 0;
 };
 
+struct SdlCanvas::SettledLayers {
+    std::uint64_t generation = ~std::uint64_t{0};
+    // How many of the record's settled strokes were looked at.
+    std::size_t seen = 0;
+    // The shown strokes drawn into the layers, oldest first, by order; the older layer holds the first `older`.
+    std::vector<std::uint64_t> drawn;
+    std::size_t older = 0;
+    std::unique_ptr<Layer> first;
+    std::unique_ptr<Layer> second;
+    bool used = false;
+};
+
 SdlCanvas::~SdlCanvas()
 {
     ForgetPictures();
     ink_.reset();
+    settledLayers_.clear();
     layers_.clear();
     pictureCache_.clear();
     textCache_.clear();
@@ -268,9 +314,13 @@ SdlCanvas::~SdlCanvas()
 
 void SdlCanvas::Clear(Color color)
 {
-    // A new frame: lines that the last frame did not draw are gone.
+    // A new frame: lines and settled strokes that the last frame did not draw are gone.
     std::erase_if(lineCache_, [](const auto& entry) { return !entry.second->used; });
     for (auto& [id, line] : lineCache_) line->used = false;
+    if (!clipped_) {
+        std::erase_if(settledLayers_, [](const auto& entry) { return !entry.second->used; });
+        for (auto& [id, layers] : settledLayers_) layers->used = false;
+    }
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     fillPending_ = false;
@@ -430,11 +480,20 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
     const int h = static_cast<int>(std::ceil(std::abs(width * std::sin(radians)) + std::abs(height * std::cos(radians))));
     const SDL_Rect centred{(w - width) / 2, (h - height) / 2, width, height};
     if (target_) {
+        // A sheet of one colour is turned from a rectangle of it made for the turn.
+        SDL_Surface* filled = nullptr;
+        SDL_Surface* from = upright->surface;
+        if (!from && upright->sheet) {
+            filled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            const SDL_Color c = *upright->sheet;
+            if (filled) SDL_FillRect(filled, nullptr, SDL_MapRGBA(filled->format, c.r, c.g, c.b, c.a));
+            from = filled;
+        }
         // Turned once by a software renderer of its own into a clear surface, copied, not
         // blended, so that the edges keep their own colour and transparency.
-        SDL_Surface* turned = upright->surface ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Surface* turned = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
         SDL_Renderer* turner = turned ? SDL_CreateSoftwareRenderer(turned) : nullptr;
-        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, upright->surface) : nullptr;
+        SDL_Texture* source = turner ? SDL_CreateTextureFromSurface(turner, from) : nullptr;
         if (source) {
             SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_RenderCopyEx(turner, source, nullptr, &centred, degrees, nullptr, SDL_FLIP_NONE);
@@ -448,6 +507,7 @@ const SdlCanvas::Texture* SdlCanvas::TurnedPictureAt(const std::string& name, in
         }
         if (source) SDL_DestroyTexture(source);
         if (turner) SDL_DestroyRenderer(turner);
+        if (filled) SDL_FreeSurface(filled);
         if (turned) SDL_FreeSurface(turned);
         return Keep(std::move(key), std::move(texture));
     }
@@ -485,6 +545,16 @@ const SdlCanvas::Texture* SdlCanvas::PictureAt(const std::string& name, int widt
     SizedKey key{name, 0, shade, width, height};
     auto texture = std::make_unique<Texture>();
     const Source& source = SourceOf(name);
+    if (source.surface && source.sheet && target_) {
+        texture->opaque = source.opaque;
+        SDL_Color colour{0, 0, 0, 0};
+        SDL_GetRGBA(*static_cast<const Uint32*>(source.surface->pixels), source.surface->format, &colour.r, &colour.g, &colour.b, &colour.a);
+        colour = {static_cast<Uint8>(colour.r * shade / 255), static_cast<Uint8>(colour.g * shade / 255), static_cast<Uint8>(colour.b * shade / 255), colour.a};
+        texture->sheet = colour;
+        texture->width = width;
+        texture->height = height;
+        return Keep(std::move(key), std::move(texture));
+    }
     if (source.surface) {
         texture->opaque = source.opaque;
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, source.surface->format->format);
@@ -523,7 +593,7 @@ const SdlCanvas::Source& SdlCanvas::SourceOf(const std::string& name)
     const Decoded decoded = Prepared(Load(name, file, &error), format_);
     if (!decoded.surface) std::fprintf(stderr, "tumbletally: cannot draw %s: %s\n", file.c_str(), error.c_str());
     shapes_.insert_or_assign(name, decoded.shape);
-    return sources_.emplace(name, Source{decoded.surface, decoded.opaque}).first->second;
+    return sources_.emplace(name, Source{decoded.surface, decoded.opaque, decoded.sheet}).first->second;
 }
 
 void SdlCanvas::Preload(const std::vector<std::string>& names)
@@ -553,7 +623,7 @@ void SdlCanvas::Preload(const std::vector<std::string>& names)
     // A picture that did not decode is left to be read when drawn, which reports why.
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (decoded[i].surface) {
-            sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque});
+            sources_.emplace(wanted[i], Source{decoded[i].surface, decoded[i].opaque, decoded[i].sheet});
             shapes_.insert_or_assign(wanted[i], decoded[i].shape);
         }
     }
@@ -676,6 +746,19 @@ void SdlCanvas::DrawPicture(const std::string& name, const DrawRect& rect, float
         y += (h - sized->height) / 2;
         const Uint8 alpha = Channel(opacity);
         if (target_) {
+            if (sized->sheet) {
+                // A sheet of one colour is a filled rectangle, blended as the picture would be.
+                FillIfPending();
+                const Uint8 a = static_cast<Uint8>(sized->sheet->a * alpha / 255);
+                if (a == 0) return;
+                const int shownW = std::max(1, static_cast<int>(std::lround(sized->width * std::min(fill, 1.0f))));
+                const SDL_Rect target{x, y, shownW, sized->height};
+                SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, sized->sheet->r, sized->sheet->g, sized->sheet->b, a);
+                SDL_RenderFillRect(renderer_, &target);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                return;
+            }
             if (!sized->surface) {
                 FillIfPending();
                 return;
@@ -905,18 +988,32 @@ void SdlCanvas::DrawPolyline(const std::vector<Vec2>& points, float width, Color
     DrawTriangles(triangles);
 }
 
+namespace {
+
+LineMesh LineMeshOf(const Polyline& line)
+{
+    const Camera camera;
+    std::vector<Vec2> points;
+    points.reserve(line.points().size());
+    for (const Vec3& p : line.points()) points.push_back(camera.WorldToScreen(p));
+    const LineLook look{line.width() * Camera::kPixelsPerUnit, line.startColor(), line.endColor(), line.roundJoins(),
+                        line.roundCaps()};
+    return TessellateLine(points, look);
+}
+
+}  // namespace
+
+void SdlCanvas::MakeTriangles(const Polyline& line, Triangles& triangles)
+{
+    ToTriangles(LineMeshOf(line), triangles.vertices, triangles.indices, triangles.opaque);
+}
+
 const SdlCanvas::Triangles& SdlCanvas::TrianglesOf(const Polyline& line)
 {
     std::unique_ptr<CachedLine>& cached = lineCache_[line.id()];
     if (!cached || cached->revision != line.revision()) {
         if (!cached) cached = std::make_unique<CachedLine>();
-        const Camera camera;
-        std::vector<Vec2> points;
-        points.reserve(line.points().size());
-        for (const Vec3& p : line.points()) points.push_back(camera.WorldToScreen(p));
-        const LineLook look{line.width() * Camera::kPixelsPerUnit, line.startColor(), line.endColor(), line.roundJoins(),
-                            line.roundCaps()};
-        const LineMesh mesh = TessellateLine(points, look);
+        const LineMesh mesh = LineMeshOf(line);
         ToTriangles(mesh, cached->triangles.vertices, cached->triangles.indices, cached->triangles.opaque);
         cached->revision = line.revision();
         cached->minX = cached->minY = 1e30f;
@@ -945,6 +1042,13 @@ void SdlCanvas::DrawPolylines(const std::vector<const Polyline*>& lines)
     // The newest line is the one a finger may still be drawing: it goes onto the layer only once
     // a newer one comes. It may already be there, when the newest was undone.
     const std::size_t older = lines.size() - 1;
+    if (older == 0) {
+        // One line alone (the others settled, or none yet): no layer, and the screen's worth of
+        // pixels that one holds goes.
+        ink_.reset();
+        DrawPolyline(*lines.front());
+        return;
+    }
     const auto same = [&](std::size_t i) { return ink_->lines[i] == std::make_pair(lines[i]->id(), lines[i]->revision()); };
     bool layered = true;
     for (std::size_t i = 0; layered && i < older; ++i) {
@@ -1143,6 +1247,164 @@ void SdlCanvas::DrawMesh(const Mesh& triangles, bool opaque)
     SnapToPixels(renderer_, meshVertices_);
     SDL_RenderGeometry(renderer_, nullptr, meshVertices_.data(), static_cast<int>(meshVertices_.size()), nullptr, 0);
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace tt
+
+namespace tt {
+
+namespace {
+
+// Settled strokes are moved from the second layer into the first in groups of this many.
+constexpr std::size_t kSettledGroup = 16;
+
+}  // namespace
+
+bool SdlCanvas::FitLayer(std::unique_ptr<Layer>& layer, int width, int height)
+{
+    const float scale = inPixels_ ? scale_ : 1;
+    const float offsetX = inPixels_ ? offsetX_ : 0;
+    const float offsetY = inPixels_ ? offsetY_ : 0;
+    if (layer && (layer->picture.width != width || layer->picture.height != height || layer->scale != scale ||
+                  layer->offsetX != offsetX || layer->offsetY != offsetY)) {
+        layer.reset();
+    }
+    if (!layer) {
+        layer = std::make_unique<Layer>();
+        layer->picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        layer->picture.width = width;
+        layer->picture.height = height;
+        layer->scale = scale;
+        layer->offsetX = offsetX;
+        layer->offsetY = offsetY;
+        if (layer->picture.texture) SDL_SetTextureBlendMode(layer->picture.texture, SDL_BLENDMODE_BLEND);
+        return false;
+    }
+    return layer->picture.texture != nullptr;
+}
+
+void SdlCanvas::DrawStrokesInto(Layer& layer, const std::vector<const GameObject*>& strokes, std::size_t from, bool afresh)
+{
+    SDL_Rect clip;
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_);
+    if (hadClip) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, layer.picture.texture);
+    if (afresh) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        layer.right = layer.bottom = -1;
+    }
+    const auto grow = [&](float left, float top, float right, float bottom) {
+        const float x0 = layer.offsetX + left * layer.scale;
+        const float y0 = layer.offsetY + top * layer.scale;
+        const float x1 = layer.offsetX + right * layer.scale;
+        const float y1 = layer.offsetY + bottom * layer.scale;
+        if (layer.right < layer.left) {
+            layer.left = x0;
+            layer.top = y0;
+            layer.right = x1;
+            layer.bottom = y1;
+        }
+        layer.left = std::min(layer.left, x0);
+        layer.top = std::min(layer.top, y0);
+        layer.right = std::max(layer.right, x1);
+        layer.bottom = std::max(layer.bottom, y1);
+    };
+    for (std::size_t i = from; i < strokes.size(); ++i) {
+        const GameObject& stroke = *strokes[i];
+        if (const Trail* trail = stroke.trail()) {
+            const Mesh triangles = trail->MakeTriangles();
+            const MeshBounds b = BoundsOf(triangles);
+            if (b.right >= b.left) grow(b.left, b.top, b.right, b.bottom);
+            DrawMesh(triangles, trail->Opaque());
+        }
+        if (const Polyline* line = stroke.polyline()) {
+            Triangles triangles;
+            MakeTriangles(*line, triangles);
+            for (const SDL_Vertex& v : triangles.vertices) grow(v.position.x, v.position.y, v.position.x, v.position.y);
+            DrawTriangles(triangles);
+        }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (hadClip) SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SdlCanvas::CopyLayer(const Layer& layer)
+{
+    if (layer.right < layer.left) return;
+    const int x0 = std::clamp(static_cast<int>(std::floor(layer.left)) - 1, 0, layer.picture.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(layer.top)) - 1, 0, layer.picture.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(layer.right)) + 1, 0, layer.picture.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(layer.bottom)) + 1, 0, layer.picture.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer_, layer.picture.texture, &source, &source);
+}
+
+void SdlCanvas::DrawSettled(const SettledChildren& strokes)
+{
+    FillIfPending();
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (inPixels_ || w == 0 || h == 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::unique_ptr<SettledLayers>& kept = settledLayers_[strokes.id()];
+    if (!kept) kept = std::make_unique<SettledLayers>();
+    kept->used = true;
+    bool whole = FitLayer(kept->first, w, h);
+    whole = FitLayer(kept->second, w, h) && whole;
+    if (!kept->first->picture.texture || !kept->second->picture.texture) {
+        // No layers on this renderer: every stroke is drawn in every frame.
+        Canvas::DrawSettled(strokes);
+        return;
+    }
+    const std::vector<GameObject*>& settled = strokes.settled();
+    if (!whole || kept->generation != strokes.generation() || kept->seen > settled.size()) {
+        // Something went or was hidden: the layers keep what still starts the shown strokes.
+        std::vector<const GameObject*> shown;
+        for (const GameObject* stroke : settled) {
+            if (stroke->activeSelf()) shown.push_back(stroke);
+        }
+        std::size_t same = 0;
+        if (whole) {
+            while (same < shown.size() && same < kept->drawn.size() && kept->drawn[same] == shown[same]->order()) ++same;
+        }
+        if (same < kept->older || !whole) {
+            kept->older = shown.size() / kSettledGroup * kSettledGroup;
+            DrawStrokesInto(*kept->first, {shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(kept->older)}, 0, true);
+        }
+        DrawStrokesInto(*kept->second, shown, kept->older, true);
+        kept->drawn.clear();
+        for (const GameObject* stroke : shown) kept->drawn.push_back(stroke->order());
+    } else if (kept->seen < settled.size()) {
+        // Strokes that settled since go into the second layer; a full one goes into the first.
+        std::vector<const GameObject*> fresh;
+        for (std::size_t i = kept->seen; i < settled.size(); ++i) {
+            if (settled[i]->activeSelf()) fresh.push_back(settled[i]);
+        }
+        if (kept->drawn.size() + fresh.size() - kept->older >= 2 * kSettledGroup) {
+            // The second layer's strokes are the last shown ones looked at before.
+            const std::size_t held = kept->drawn.size() - kept->older;
+            std::vector<const GameObject*> moving;
+            for (std::size_t i = kept->seen; i-- > 0 && moving.size() < held;) {
+                if (settled[i]->activeSelf()) moving.push_back(settled[i]);
+            }
+            std::reverse(moving.begin(), moving.end());
+            moving.insert(moving.end(), fresh.begin(), fresh.end());
+            DrawStrokesInto(*kept->first, moving, 0, false);
+            DrawStrokesInto(*kept->second, {}, 0, true);
+            kept->older += moving.size();
+        } else {
+            DrawStrokesInto(*kept->second, fresh, 0, false);
+        }
+        for (const GameObject* stroke : fresh) kept->drawn.push_back(stroke->order());
+    }
+    kept->generation = strokes.generation();
+    kept->seen = settled.size();
+    CopyLayer(*kept->first);
+    CopyLayer(*kept->second);
 }
 
 }  // namespace tt

@@ -26,6 +26,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
 
+class GameObject;
 class PictureShelf;
 
 class SdlCanvas final : public Canvas {
@@ -44,6 +45,11 @@ public:
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color start, Color end) override;
     void DrawMesh(const Mesh& triangles, bool opaque) override;
     void DrawMeshLayer(const void* key, const std::vector<LayerMesh>& meshes) override;
+    // Settled strokes are kept in two layers in the target's pixels: the older ones in whole
+    // groups, the newest few in the second; a stroke that settles is drawn into the second once,
+    // and an undo draws at most the second again (the first once every group). Nothing of a
+    // stroke is kept but in the layers: its triangles are made as it is drawn into one.
+    void DrawSettled(const SettledChildren& strokes) override;
     void SetClip(const DrawRect* rect) override;
     void PushClip(const DrawRect& rect) override;
     void PopClip() override;
@@ -109,6 +115,15 @@ private:
     void FillIfPending();
     struct Triangles;
     void DrawTriangles(const Triangles& triangles);
+    // The line's triangles, made afresh into `triangles`.
+    static void MakeTriangles(const Polyline& line, Triangles& triangles);
+    struct SettledLayers;
+    // A layer the size of the target at the placement drawn at now; the same one while those stay.
+    bool FitLayer(std::unique_ptr<Layer>& layer, int width, int height);
+    // Draws the shown strokes from `from` on into `layer`, first clearing it when `afresh`.
+    void DrawStrokesInto(Layer& layer, const std::vector<const GameObject*>& strokes, std::size_t from, bool afresh);
+    // Lays the part of the layer drawn on over the frame.
+    void CopyLayer(const Layer& layer);
     // The line's triangles, made again only when the line changed.
     const Triangles& TrianglesOf(const Polyline& line);
 
@@ -123,6 +138,8 @@ private:
     struct Source {
         SDL_Surface* surface = nullptr;
         bool opaque = false;
+        // One colour all over, kept as one pixel.
+        bool sheet = false;
     };
     const Source& SourceOf(const std::string& name);
     std::map<std::string, Source> sources_;
@@ -152,6 +169,8 @@ private:
     std::vector<SDL_Vertex> meshVertices_;
     // Kept layers by key; one not drawn in a frame is let go at the next.
     std::map<const void*, std::unique_ptr<Layer>> layers_;
+    // The settled strokes' layers by record; one not drawn in a frame is let go at the next.
+    std::map<std::uint64_t, std::unique_ptr<SettledLayers>> settledLayers_;
     // Counts layer uses, to let the longest unused go.
     std::uint64_t layerUses_ = 0;
     bool clipped_ = false;

@@ -212,6 +212,50 @@ std::uint32_t PixelAt(const Target& target, int x, int y)
     return argb & 0xffffffu;
 }
 
+TEST(SdlCanvas, APictureOfOneColourIsDrawnAsThePictureWouldBe)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    PictureShelf shelf;
+    // A dark blue veil at 45 % over white, and a clear one.
+    shelf.Put("veil", ShelfPicture{64, 36, std::vector<std::uint32_t>(64 * 36, 0x7318224au)});
+    shelf.Put("clear", ShelfPicture{64, 36, std::vector<std::uint32_t>(64 * 36, 0x00000000u)});
+    struct Case {
+        const char* how;
+        bool inPixels;
+        float degrees;
+        float opacity;
+        float brightness;
+    };
+    const Case cases[] = {
+        {"kept pixels", true, 0, 1, 1},   {"kept pixels, half faded", true, 0, 0.5f, 1},
+        {"kept pixels, darker", true, 0, 1, 0.5f}, {"turned", true, 1, 1, 1}, {"renderer", false, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Target target;
+        ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+        target.canvas->SetShelf(&shelf);
+        if (c.inPixels) target.canvas->DrawInPixels(1, 0, 0, target.surface);
+        target.canvas->Clear({1, 1, 1, 1});
+        // Only the left part of the frame is drawn again, and the veil shows three quarters of itself.
+        const DrawRect part{0, 0, 700, 1080};
+        target.canvas->SetClip(&part);
+        target.canvas->DrawPicture("veil", {100, 100, 800, 400}, c.degrees, c.opacity, 0.75f, c.brightness);
+        target.canvas->DrawPicture("clear", {100, 600, 800, 400}, c.degrees, c.opacity, 1, c.brightness);
+        target.canvas->SetClip(nullptr);
+        SDL_RenderPresent(target.renderer);
+        const auto channel = [&](int x, int y, int shift) { return static_cast<int>((PixelAt(target, x, y) >> shift) & 0xff); };
+        const float a = 0x73 / 255.0f * c.opacity;
+        const int expected[3] = {static_cast<int>(std::lround(0x18 * c.brightness * a + 255 * (1 - a))),
+                                 static_cast<int>(std::lround(0x22 * c.brightness * a + 255 * (1 - a))),
+                                 static_cast<int>(std::lround(0x4a * c.brightness * a + 255 * (1 - a)))};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(channel(400, 300, 16 - 8 * i), expected[i], 3) << c.how << ": the veil's colour, channel " << i;
+        EXPECT_EQ(PixelAt(target, 50, 300), 0xffffffu) << c.how << ": the veil spills left of its place";
+        EXPECT_EQ(PixelAt(target, 690, 300) == 0xffffffu, false) << c.how << ": the veil stops short";
+        EXPECT_EQ(PixelAt(target, 710, 300), 0xffffffu) << c.how << ": drawn past the part being drawn";
+        EXPECT_EQ(PixelAt(target, 400, 800), 0xffffffu) << c.how << ": a clear sheet shows";
+    }
+}
+
 // Distance from `p` to the segment from a to b.
 float ToSegment(Vec2 p, Vec2 a, Vec2 b)
 {

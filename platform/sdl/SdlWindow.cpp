@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -37,8 +38,8 @@ namespace tt {
 
 namespace {
 
-// The longest sleep while nothing moves: the app still runs its due actions on time.
-constexpr double kLongestIdleWait = 0.25;
+// The longest single sleep towards a due action far ahead.
+constexpr double kLongestWait = 3600;
 // Time that passed in one go (a sleep, a stall, a suspended laptop) is run as steps of at most
 // this, so that animations do not jump and every due action still comes in its turn; none of
 // it is dropped, as every delay is a promise to a waiting child.
@@ -106,6 +107,8 @@ struct SdlWindow::Impl {
     // When the last frame ran, and when one was last drawn (performance counter ticks).
     Uint64 lastTick = 0;
     Uint64 lastDrawn = 0;
+    // Set while the window sleeps with nothing moving: until when, on the app's clock, nothing was due.
+    double quietUntil = -std::numeric_limits<double>::infinity();
 
     ~Impl()
     {
@@ -383,15 +386,23 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
     } closeAudio{w};
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     for (;;) {
-        // While nothing moves, sleep until an event comes or the next due action, whichever is first.
         SDL_Event e;
         bool haveEvent = false;
-        if (!dirty_ && !animating()) {
-            const double due = engine.scheduler().NextDue();
-            double wait = kLongestIdleWait;
-            if (due >= 0) wait = std::clamp(due - engine.time(), 0.0, kLongestIdleWait);
-            // Rounded up, so that the frame after the wake-up finds the action due.
-            haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
+        const double sinceFrame = static_cast<double>(SDL_GetPerformanceCounter() - w.lastTick) / ticksPerSecond;
+        if (!dirty_ && !w.pointer->input().down && !animating()) {
+            // Nothing moves and no finger is down: sleep until an event comes, or until the next
+            // due action or asked-for frame, never sooner than the display's next frame. With
+            // nothing ahead the window sleeps until it is touched.
+            const double wake = engine.NextWake();
+            if (std::isinf(wake)) {
+                w.quietUntil = wake;
+                haveEvent = SDL_WaitEvent(&e) != 0;
+            } else {
+                const double wait = std::clamp(std::max(wake - engine.time(), kFramePeriod - sinceFrame), 0.0, kLongestWait);
+                w.quietUntil = engine.time() + wait;
+                // Rounded up, so that the frame after the wake-up finds the action due.
+                haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) != 0;
+            }
         } else if (!dirty_ && !w.pointer->input().down) {
             // Only animations move: the floating and pulsing clips are slow and read smoothly at
             // their own rate, a fifth of the display's; a touch or a change is drawn at once.
@@ -459,8 +470,13 @@ bool SdlWindow::Turn(Engine& engine, const std::function<void(double)>& advanceC
     const Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = static_cast<double>(now - w.lastTick) / ticksPerSecond;
     w.lastTick = now;
+    // The time the window slept through with nothing due holds nothing to run step by step: it
+    // passes in one frame, so that a touch after a long rest is answered at once.
+    double quiet = std::clamp(w.quietUntil - engine.time(), 0.0, elapsed);
+    w.quietUntil = -std::numeric_limits<double>::infinity();
     do {
-        const double dt = std::min(elapsed, kLongestStep);
+        const double dt = quiet > 0 ? quiet : std::min(elapsed, kLongestStep);
+        quiet = 0;
         elapsed -= dt;
         if (w.audio) w.audio->Lock();
         // Where no screen takes the back key (the menu), it leaves full screen.

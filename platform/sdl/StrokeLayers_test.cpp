@@ -200,5 +200,86 @@ TEST_F(StrokeLayerTest, StrokesStopAtTheirSheetsEdgeFreshKeptAndReplayedInParts)
     check(pixels, "replayed in two parts");
 }
 
+TEST(SettledStrokes, KeptInLayersTheyLookAsDrawnAfreshThroughSettlingHidingAndUndo)
+{
+    // 40 strokes, the first 20 trails and the rest lines, so that strokes move from the second
+    // layer into the first and an undo reaches back past a group.
+    constexpr int kStrokes = 40;
+    std::string strokes;
+    for (int n = 1; n <= kStrokes; ++n) {
+        const std::string y = std::to_string(4.6 - 0.22 * n);
+        strokes += std::string(n > 1 ? "," : "") + R"({"name": "S)" + std::to_string(n) + R"(", "position": [-7, )" + y + "], " +
+                   (n <= 20 ? R"("trail": {"width": 14, "colors": ["#)" + std::string(n % 2 ? "ff2020" : "2020ff") + R"(", "#ffcc00"]}})"
+                            : R"("polyline": {"points": [[-7, )" + y + "], [0, " + y + "], [7, " + y +
+                                  R"(]], "width": 0.12, "startColor": "#20a020", "endColor": "#20a020"}})");
+    }
+    BehaviourRegistry registry;
+    TestContent content;
+    content.Scene("Paint", R"({"objects": [{"name": "Strokes", "children": [)" + strokes + "]}]}");
+    TestApp app(content.root(), registry);
+    ASSERT_TRUE(app.Start("Paint"));
+    Engine& engine = app.engine();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    const auto frame = [&](SdlCanvas& canvas, bool replayed) {
+        if (replayed) {
+            DrawList list;
+            DrawScene(engine, list);
+            list.ReplayOnto(canvas, nullptr);
+        } else {
+            DrawScene(engine, canvas);
+        }
+        SDL_RenderPresent(renderer);
+        const auto* pixels = static_cast<const std::uint32_t*>(surface->pixels);
+        return std::vector<std::uint32_t>(pixels, pixels + 1920 * 1080);
+    };
+    const auto afresh = [&] {
+        SdlCanvas fresh(renderer, content.root() / "pictures", "");
+        return frame(fresh, false);
+    };
+    {
+        SdlCanvas kept(renderer, content.root() / "pictures", "");
+        const auto same = [&](const std::string& after) {
+            const std::vector<std::uint32_t> shown = frame(kept, after.size() % 2 == 0);
+            EXPECT_TRUE(shown == afresh()) << "after " << after << " the kept layers show something else";
+        };
+        // The trails draw themselves as their objects move along.
+        for (int n = 1; n <= 20; ++n) {
+            GameObject& s = *engine.Find("S" + std::to_string(n));
+            for (int i = 0; i <= 10; ++i) {
+                s.localPosition = {-7 + 1.4f * static_cast<float>(i), s.localPosition.y + (i % 2 ? 0.1f : -0.1f), 0};
+                app.RunFor(1.0 / 60);
+            }
+        }
+        const std::vector<std::uint32_t> before = frame(kept, false);
+        for (int n = 1; n <= kStrokes; ++n) {
+            ASSERT_TRUE(engine.Settle(*engine.Find("S" + std::to_string(n)))) << "S" << n << " may settle";
+            if (n % 7 == 0 || n == kStrokes) same("settling S" + std::to_string(n));
+        }
+        EXPECT_TRUE(frame(kept, false) == before) << "settled strokes look different from the same strokes awake";
+        const std::size_t counted = engine.ObjectCount();
+        EXPECT_EQ(counted, static_cast<std::size_t>(kStrokes + 1)) << "settled strokes are still the screen's objects";
+
+        // The bin hides them all, and brings them back.
+        for (int n = 1; n <= kStrokes; ++n) engine.Find("S" + std::to_string(n))->SetActive(false);
+        same("hiding every stroke");
+        EXPECT_TRUE(frame(kept, false) == frame(kept, false));
+        for (int n = 1; n <= kStrokes; ++n) engine.Find("S" + std::to_string(n))->SetActive(true);
+        same("showing them again");
+        // Undo, newest first, across the groups.
+        for (int n = kStrokes; n >= kStrokes - 20; --n) {
+            engine.Destroy(*engine.Find("S" + std::to_string(n)));
+            app.RunFor(1.0 / 60);
+            same("taking back S" + std::to_string(n));
+        }
+        // One in the middle goes, and new ones settle after it.
+        engine.Destroy(*engine.Find("S5"));
+        app.RunFor(1.0 / 60);
+        same("taking away S5");
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace tt
