@@ -134,6 +134,24 @@ function drawnCentre(dump, display, density) {
 }
 
 async function tapAt(page, point) { await page.touchscreen.tap(point.x, point.y); }
+
+// The grown-ups' gate asks a small task after its hold: "Tap 7, then 2, then 9" over five numbered
+// buttons. The trace tells the numbers and the order; `buttons` (the desktop's dump of the panel's
+// buttons on this display) tells where each is drawn. Taps them in their order.
+const kGateButtons = [1, 2, 3, 4, 5].map((n) => 'dump GateTaskButton' + n);
+async function passGateTask(page, trace, since, buttons, display, density) {
+  const asked = await trace.waitFor('the gate\'s task', (e) => e.ev === 'text' && e.object === 'GateTaskInstruction', since);
+  const shown = {};
+  for (const e of trace.events.slice(since)) {
+    const place = e.ev === 'text' && /^GateTaskNumber(\d)$/.exec(e.object);
+    if (place) shown[e.text] = Number(place[1]);
+  }
+  for (const number of asked.text.match(/\d+/g)) {
+    if (!shown[number]) fail('the gate asks for ' + number + ', which none of its buttons shows');
+    await tapAt(page, drawnCentre(buttons['GateTaskButton' + shown[number]], display, density));
+    await page.waitForTimeout(300);
+  }
+}
 // A finger held down on a point for `ms`.
 async function holdAt(page, point, ms) {
   const cdp = await page.context().newCDPSession(page);
@@ -328,7 +346,7 @@ async function keptAcrossReload(server) {
     console.log('ok: a resize, a new density and a turn followed at once; at ' + display.w + 'x' + display.h + ' the desktop\'s picture');
 
     const menu = desktop(display, 'MainMenu', ['tap @MainMenuUIMngr.WelcomeParentsStart', 'wait 2', 'dump Quiz1Button', 'dump ParentsGate',
-      'press ParentsGate', 'wait 3.2', 'release', 'wait 0.5', 'dump ProgressButton']);
+      'press ParentsGate', 'wait 3.2', 'release', 'wait 0.5', 'dump ProgressButton', ...kGateButtons]);
     let mark = trace.events.length;
     await tapAt(page, drawnCentre(menu.Quiz1Button, display, density));
     await trace.waitFor('the drawn quiz tile hit after the changes', (e) => e.ev === 'scene' && e.name === 'Quiz1', mark);
@@ -347,6 +365,7 @@ async function keptAcrossReload(server) {
     }
     mark = trace.events.length;
     await holdAt(page, drawnCentre(menu.ParentsGate, display, density), 3400);
+    await passGateTask(page, trace, mark, menu, display, density);
     await page.waitForTimeout(500);
     await tapAt(page, drawnCentre(menu.ProgressButton, display, density));
     const tile = await trace.waitFor('the progress tile of ' + asked, (e) => e.ev === 'picture' && e.object === 'ProgressTile' + asked, mark);
@@ -476,12 +495,12 @@ async function storesSetAside(server) {
     if (next.value !== before.value + 1) fail('a stray record cost the store: launch ' + next.value + ' after ' + before.value);
     console.log('ok stray record: ' + moved.text + '; the launch count went on from ' + before.value + ' to ' + next.value);
 
-    // The privacy page opens in a new tab only after the grown-ups' hold, never on a tap.
+    // The privacy page opens in a new tab only after the grown-ups' hold and its task, never on a tap.
     const display = displayOf(kPhone, 2);
     await page.reload();
     trace = new Trace(page);
     await trace.waitFor('the welcome', (e) => e.ev === 'active' && e.object === 'WelcomeParentsPanel' && e.value === true, 0);
-    const panel = desktop(display, 'MainMenu', ['wait 2', 'dump PrivacyPolicyButton']);
+    const panel = desktop(display, 'MainMenu', ['wait 2', 'dump PrivacyPolicyButton', ...kGateButtons]);
     const privacy = drawnCentre(panel.PrivacyPolicyButton, display, 2);
     await page.waitForTimeout(500);
     const mark = trace.events.length;
@@ -490,10 +509,13 @@ async function storesSetAside(server) {
     if (trace.events.slice(mark).some((e) => e.ev === 'url')) fail('a plain tap opened the privacy page');
     const popup = context.waitForEvent('page', { timeout: kTimeoutMs });
     await holdAt(page, privacy, 3500);
+    await page.waitForTimeout(500);
+    if (trace.events.slice(mark).some((e) => e.ev === 'url')) fail('the hold alone opened the privacy page');
+    await passGateTask(page, trace, mark, panel, display, 2);
     const opened = await trace.waitFor('the privacy page opened', (e) => e.ev === 'url', mark);
     const tab = await popup;
     if (!/privacy/.test(opened.url) || !/privacy/.test(tab.url())) fail('the hold opened ' + opened.url + ' in a tab at ' + tab.url());
-    console.log('ok: the privacy page in a new tab after the hold, not on a tap');
+    console.log('ok: the privacy page in a new tab after the hold and the gate\'s task, not on a tap nor the hold alone');
   } finally {
     await done();
   }
