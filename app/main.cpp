@@ -78,14 +78,17 @@ int PrintPrefs(const std::filesystem::path& file)
 
 int PrintProgress(const std::filesystem::path& file)
 {
-    // Printing only reads: with no file, no progress is printed, and nothing is made.
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
+    // Printing only reads, as --print-prefs does: with no file, no progress is printed and nothing
+    // is made; a file it cannot read as this app's store is an error, never a row of zeros.
     tt::NullEventSink events;
     tt::Log log(std::cerr, events);
     tt::SystemClock clock;
-    const auto progress = exists ? tt::SqliteProgressStore::Read(file, clock, log, events)
-                                 : tt::SqliteProgressStore::Read(":memory:", clock, log, events);
+    std::string error;
+    const auto progress = tt::SqliteProgressStore::Read(file, clock, log, events, &error);
+    if (!progress) {
+        std::cerr << "tumbletally: " << tt::RepairUtf8(error) << '\n';
+        return kBadUsage;
+    }
     std::cout << tt::DumpProgress(*progress).dump() << '\n';
     return 0;
 }

@@ -248,9 +248,10 @@ bool Engine::SwitchScene(const std::string& sceneName)
         return false;
     }
 
-    // The old screen ends with every action it had scheduled.
+    // The old screen ends with every action it had scheduled, and with the questions it left open.
     for (auto& root : sceneRoots_) Release(*root);
     sceneRoots_.clear();
+    services_.progress.EndQuestions();
     pressed_ = nullptr;
     pressReceiver_ = nullptr;
     tapRings_.clear();

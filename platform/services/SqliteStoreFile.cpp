@@ -42,7 +42,7 @@ std::optional<StoreProblem> CheckStoreFile(const fs::path& file)
     return problem;
 }
 
-std::optional<StoreProblem> OpenStoreReadOnly(const fs::path& file, int busyTimeoutMs, Connection* db)
+std::optional<StoreProblem> OpenStoreReadOnly(const fs::path& file, int busyTimeoutMs, Connection* db, bool fileAlone)
 {
     if (std::optional<StoreProblem> problem = CheckStoreFile(file)) return problem;
     std::error_code ignored;
@@ -66,7 +66,7 @@ std::optional<StoreProblem> OpenStoreReadOnly(const fs::path& file, int busyTime
             uri += escaped;
         }
     }
-    uri += walMode && !hasLog ? "?mode=ro&immutable=1" : "?mode=ro";
+    uri += fileAlone || (walMode && !hasLog) ? "?mode=ro&immutable=1" : "?mode=ro";
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     db->reset(raw);

@@ -25,7 +25,9 @@ std::optional<StoreProblem> CheckStoreFile(const std::filesystem::path& file);
 // A file in WAL mode without a write-ahead log beside it is opened as immutable, since a read-only
 // connection would otherwise leave new -wal and -shm files behind (and with no log, no writer is at
 // work); with a log (a copy of the app is running, or was killed) it is read through that log, and a
-// file in rollback mode is read under its usual locks.
-std::optional<StoreProblem> OpenStoreReadOnly(const std::filesystem::path& file, int busyTimeoutMs, Connection* db);
+// file in rollback mode is read under its usual locks. `fileAlone`: the file is read as immutable
+// even beside a log, so that nothing beside it is touched (a damaged copy kept as it was found).
+std::optional<StoreProblem> OpenStoreReadOnly(const std::filesystem::path& file, int busyTimeoutMs, Connection* db,
+                                              bool fileAlone = false);
 
 }  // namespace tt
