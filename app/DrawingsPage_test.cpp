@@ -159,8 +159,8 @@ TEST_F(DrawingsPageTest, WhateverOrderTheNamesGiveTheDrawingJustMadeShowsFirst)
     TempDir dir;
     std::filesystem::create_directories(dir / "kept");
     for (int i = 0; i < DrawingFolder::kMostFiles; ++i) {
-        std::ofstream(dir / "kept" / ("tumbletally-99999999-99999" + std::to_string(i % 10) + "-" + std::to_string(100 + i) + ".png"))
-            << "a drawing from a restored folder";
+        // Up to the last name there is, of a time that is none: no name can come after it.
+        std::ofstream(dir / "kept" / ("tumbletally-99999999-999999-" + std::to_string(900 + i) + ".png")) << "a drawing from a restored folder";
     }
     Launch(dir / "kept");
     const std::string newest = KeepAt(kJanuary);

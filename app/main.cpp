@@ -9,6 +9,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/Dump.h"
+#include "platform/headless/EndSignal.h"
 #include "platform/headless/FileRoles.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/ContentFolder.h"
 #include "platform/services/DrawingFolderChoice.h"
+#include "platform/services/DrawingPainter.h"
 #include "platform/services/FolderDrawingAlbum.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
@@ -125,11 +127,34 @@ tt::FileRoles RunFiles(const tt::Options& options, const std::filesystem::path& 
 #ifndef __EMSCRIPTEN__
 // Where the child's drawings go: the flag's folder; headless, one beside the --prefs file and none
 // without it (a run must not write into the user's own pictures); in the window, the user's pictures.
-std::filesystem::path DrawingsFolder(const tt::Options& options)
+// With no folder, `whyNone` says why.
+std::filesystem::path DrawingsFolder(const tt::Options& options, std::string* whyNone)
 {
     if (!options.drawings.empty()) return options.drawings;
-    if (options.headless) return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
-    return tt::ChooseDrawingFolder(tt::ProcessEnvironment());
+    if (options.headless) {
+        *whyNone = "this run keeps none (no --drawings or --prefs)";
+        return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
+    }
+    return tt::ChooseDrawingFolder(tt::ProcessEnvironment(), whyNone);
+}
+
+// The album for the run. Where the child's drawings cannot be kept (no folder, or one that cannot
+// be made or written), the log says so once, at the start; headless without a folder is no loss.
+std::unique_ptr<tt::DrawingAlbum> OpenDrawings(const tt::Options& options, tt::DrawingPainter& painter, tt::PictureShelf& shelf,
+                                               tt::Log& log, tt::EventSink& events)
+{
+    std::string whyNone;
+    const std::filesystem::path folder = DrawingsFolder(options, &whyNone);
+    if (folder.empty()) {
+        if (!options.headless) log.Write("the child's drawings cannot be kept: " + whyNone);
+        return std::make_unique<tt::NoDrawingAlbum>(whyNone);
+    }
+    // Headless, each frame waits for the worker, so a run reports the same at the same frames.
+    auto album = std::make_unique<tt::FolderDrawingAlbum>(folder, painter, shelf, log, events, options.headless);
+    if (const std::string problem = album->Place().problem; !problem.empty()) {
+        log.Write("the child's drawings cannot be kept now: " + problem);
+    }
+    return album;
 }
 #endif
 
@@ -253,15 +278,9 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     std::unique_ptr<tt::DrawingAlbum> drawings;
 #ifdef __EMSCRIPTEN__
     // The browser has no folder of pictures to keep them in.
-    drawings = std::make_unique<tt::NoDrawingAlbum>();
+    drawings = std::make_unique<tt::NoDrawingAlbum>("the page in the browser keeps none");
 #else
-    const std::filesystem::path drawingsFolder = DrawingsFolder(options);
-    // Headless, each frame waits for the worker, so a run reports the same at the same frames.
-    if (drawingsFolder.empty()) {
-        drawings = std::make_unique<tt::NoDrawingAlbum>();
-    } else {
-        drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless);
-    }
+    drawings = OpenDrawings(options, painter, shelf, log, events);
 #endif
     // In a window of its own the display is the window, laid out for its shape from the first screen.
     tt::Display display = options.display;
@@ -289,6 +308,8 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
 #endif
         window->Run(
             engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+        // Closing the window, or a signal to end (logging out, shutting down), leaves the screen.
+        engine.Quit();
         if (traceWriter && traceWriter->failed()) {
             std::cerr << "tumbletally: the trace could not be written whole to " << options.trace << '\n';
             return 1;
@@ -299,6 +320,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE, &shelf);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
     driver.ProtectFiles(RunFiles(options, prefsPath));
+#ifndef __EMSCRIPTEN__
+    // A signal to end (logging out, shutting down, Ctrl+C) ends the run as its input's end does.
+    tt::EndSignal::Install();
+    driver.StopWhen([] { return tt::EndSignal::Raised(); });
+#endif
 #ifdef __EMSCRIPTEN__
     // In the page, without a script file, the commands come from the page's own script.
     if (options.script.empty()) tt::DriveFromPage(driver);

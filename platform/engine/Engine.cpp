@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tt {
 
@@ -135,6 +136,17 @@ bool Engine::Back()
         if (behaviour->OnBack()) return true;
     }
     return false;
+}
+
+void Engine::Quit()
+{
+    if (std::exchange(quit_, true)) return;
+    if (requestedScene_.empty()) {
+        for (Behaviour* behaviour : LiveBehaviours()) {
+            if (behaviour->started_) behaviour->OnQuit();
+        }
+    }
+    services_.drawings.Deliver();
 }
 
 void Engine::DeliverPointer(const PointerInput& input)

@@ -16,7 +16,8 @@ EnvironmentLookup ProcessEnvironment();
 // The user's pictures folder with "Tumbletally" under it: XDG_PICTURES_DIR from the environment,
 // else from user-dirs.dirs ($XDG_CONFIG_HOME, or ~/.config), "$HOME" expanded. With no pictures
 // folder (or one that is the home folder itself, which means none), the data folder's
-// tumbletally/drawings ($XDG_DATA_HOME, or ~/.local/share). Empty when not even HOME is known.
-std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env);
+// tumbletally/drawings ($XDG_DATA_HOME, or ~/.local/share). Only absolute paths count, HOME's
+// too. Empty when not even HOME is known, with the reason in `whyNone`.
+std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env, std::string* whyNone = nullptr);
 
 }  // namespace tt

@@ -125,5 +125,29 @@ TEST(DrawingFolderTest, DrawingsOfOneSecondGetNamesOfTheirOwnThatSortByTime)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "kept"), {}), 3);
 }
 
+// The name after the newest one, for a drawing made while the clock stands behind it: the next
+// number within the second, then the next second, across a day, a year and a leap day.
+TEST(DrawingFolderTest, TheNameAfterANameSortsRightAfterIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tumbletally-20240101-090000-000.png", "tumbletally-20240101-090000-001.png"},
+        {"tumbletally-20240101-090000-998.png", "tumbletally-20240101-090000-999.png"},
+        {"tumbletally-20240101-090059-999.png", "tumbletally-20240101-090100-000.png"},
+        {"tumbletally-20231231-235959-999.png", "tumbletally-20240101-000000-000.png"},
+        {"tumbletally-20240228-235959-999.png", "tumbletally-20240229-000000-000.png"},
+        // No name can follow these: a time that is none, and the last second there is.
+        {"tumbletally-20241399-120000-999.png", ""},
+        {"tumbletally-99991231-235959-999.png", ""},
+        {"holiday.png", ""},
+    };
+    for (const auto& [name, after] : cases) {
+        const std::optional<std::string> next = DrawingFolder::NameAfter(name);
+        EXPECT_EQ(next.value_or(""), after) << name;
+        if (next) {
+            EXPECT_GT(*next, std::string(name));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tt

@@ -30,6 +30,8 @@ public:
 
     // `settle`: every Deliver first waits for the work asked for before it, so that a run on the
     // app's own clock (headless, tests) reports the same things at the same frames every time.
+    // Whether the folder can be written is found at once (a few looks at the disk, nothing made);
+    // the worker starts by clearing away what saves cut off by a crash left in the folder.
     FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
                        EventSink& events, bool settle);
     // Writes the drawings still waiting (one left just before quitting is kept) and reports them;
@@ -41,6 +43,9 @@ public:
     void Keep(Drawing drawing) override;
     std::vector<std::string> Newest(int count) override;
     DrawingThumbnail Thumbnail(const std::string& picture) const override;
+    // The folder, and what kept the last drawing (or the folder at the start) from being written,
+    // until a drawing is written there again.
+    DrawingPlace Place() const override;
     void Deliver() override;
 
     // Waits until the worker has done everything asked for so far.
@@ -53,15 +58,20 @@ private:
         // Or the picture name and file of a small picture to make.
         std::string picture;
         std::string file;
+        // Or clearing away what saves cut off by a crash left.
+        bool clear = false;
     };
     // What the worker finished, reported on the frame by Deliver.
     struct Done {
         std::string saved;
+        // Its name sorts before every other of the app's own in the folder.
+        bool sortsFirst = true;
         std::string failure;
         std::string picture;
         DrawingThumbnail thumbnail;
     };
     void Work();
+    void Ask(std::vector<Job> jobs);
     Done Run(Job& job);
     void Report(std::vector<Done>& done);
 
@@ -81,7 +91,10 @@ private:
     std::vector<Done> done_;
     // Read and written on the frame only.
     std::map<std::string, DrawingThumbnail> thumbnails_;
-    // Started with the first job: a run that keeps nothing has no thread.
+    // The drawings this run saved under a name that does not sort first (no name could follow the
+    // folder's newest), oldest first: whatever their names say, they are the newest.
+    std::vector<std::string> outOfOrder_;
+    std::string problem_;
     std::thread worker_;
 };
 
