@@ -44,6 +44,7 @@
 #include "platform/web/WebLoop.h"
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -165,9 +166,40 @@ struct FinishDrawings {
     ~FinishDrawings() { album.reset(); }
 };
 
-// `checked` waits for the content check and says why the run cannot start (0 when it can).
+// What the window shows when the app cannot start: plain words for whoever is at it, and the
+// reason for the grown-up who can mend it.
+std::string CannotStartText(const std::string& reason)
+{
+    return "Tumbletally cannot start just now.\nSome of its files are damaged or missing: installing it again should mend them.\n\n" +
+           reason;
+}
+
+// The reason a run cannot start, as one line.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return tt::RepairUtf8(text);
+}
+
+#ifndef __EMSCRIPTEN__
+// Damaged content found before the window opened: a window of its own shows why, until it is closed.
+// Without a display there is only the line on stderr, which has been written.
+void ShowCannotStart(const tt::Options& options, const std::filesystem::path& contentFolder, const std::string& reason)
+{
+    tt::Mixer mixer;
+    tt::NullEventSink events;
+    tt::Log log(std::cerr, events);
+    std::string error;
+    tt::SdlWindow::Config config{options.fullscreen, contentFolder / "pictures", TT_FONT_FILE, nullptr};
+    config.sound = false;
+    if (const auto window = tt::SdlWindow::Open(config, mixer, log, &error)) window->ShowNotice(CannotStartText(reason));
+}
+#endif
+
+// `checked` waits for the content check and says why the run cannot start (0 when it can, and
+// otherwise the reason in its argument).
 int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content,
-        const std::function<int()>& checked)
+        const std::function<int(std::string*)>& checked)
 {
     // Every file is checked or opened before the store is: a run that cannot start touches no store.
     std::ifstream scriptFile;
@@ -241,7 +273,13 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         // The window's sound runs in real time: songs decode on a worker, and the audio thread only mixes.
         mixer.SetDecodingAhead(true);
     }
-    if (const int status = checked(); status != 0) return status;
+    if (std::string reason; const int status = checked(&reason)) {
+#ifndef __EMSCRIPTEN__
+        // The child sees a plain page rather than a broken screen, and the grown-up the reason.
+        if (window) window->ShowNotice(CannotStartText(reason));
+#endif
+        return status;
+    }
 
 #ifdef __EMSCRIPTEN__
     const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events));
@@ -392,7 +430,11 @@ int main(int argc, char** argv)
     try {
         content = std::make_unique<tt::ContentLibrary>(contentFolder, registry, clips);
     } catch (const tt::ContentError& contentError) {
-        std::cerr << "tumbletally: " << contentError.what() << '\n';
+        const std::string reason = OneLine(contentError.what());
+        std::cerr << "tumbletally: " << reason << '\n';
+#ifndef __EMSCRIPTEN__
+        if (!options->headless) ShowCannotStart(*options, contentFolder, reason);
+#endif
         return kBadUsage;
     }
     // In the window the check runs while the window opens, which takes about as long; Run waits
@@ -409,24 +451,27 @@ int main(int argc, char** argv)
 #endif
     if (!checking.valid()) checking = std::async(std::launch::deferred, [&content, &options] { content->CheckAll(options->scene); });
     int checkStatus = -1;
-    const auto checked = [&]() {
-        if (checkStatus >= 0) return checkStatus;
-        checkStatus = kBadUsage;
-        try {
-            checking.get();
-        } catch (const tt::ContentError& contentError) {
-            std::cerr << "tumbletally: " << contentError.what() << '\n';
-            return checkStatus;
+    std::string checkProblem;
+    const auto checked = [&](std::string* reason) {
+        if (checkStatus < 0) {
+            checkStatus = kBadUsage;
+            try {
+                checking.get();
+                if (!content->Has(options->scene)) {
+                    checkProblem = "no screen named \"" + options->scene + "\" in " + content->root().string();
+                } else {
+                    checkStatus = 0;
+                }
+            } catch (const tt::ContentError& contentError) {
+                checkProblem = OneLine(contentError.what());
+            }
+            if (checkStatus != 0) std::cerr << "tumbletally: " << checkProblem << '\n';
         }
-        if (!content->Has(options->scene)) {
-            std::cerr << "tumbletally: no screen named \"" << options->scene << "\" in " << content->root().string() << '\n';
-            return checkStatus;
-        }
-        checkStatus = 0;
+        if (reason) *reason = checkProblem;
         return checkStatus;
     };
     if (options->headless) {
-        if (const int status = checked(); status != 0) return status;
+        if (const int status = checked(nullptr); status != 0) return status;
     }
     const int status = Run(*options, prefsPath, *content, checked);
     // A run that ended before it waited for the check still lets the check end first.

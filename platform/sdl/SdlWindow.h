@@ -29,6 +29,8 @@ public:
         // The app's display is the window's drawable and follows its every change of size; off
         // where the host hands the app its display itself (the page).
         bool followDisplay = true;
+        // Off for a window that only shows why the app cannot start.
+        bool sound = true;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the
@@ -40,6 +42,10 @@ public:
 
     // The window's drawable as a display, all of it safe.
     Display CurrentDisplay() const;
+
+    // Shows `text` (lines separated by "\n", the first one larger) plainly in place of the app
+    // until the window is closed, or Escape or the back key is pressed: for an app that cannot start.
+    void ShowNotice(const std::string& text);
 
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }

@@ -3,7 +3,6 @@
 
 #include "platform/services/RegularFile.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace tt {
@@ -63,14 +62,6 @@ bool SameFolder(const std::filesystem::path& a, const std::string& b)
 }
 
 }  // namespace
-
-EnvironmentLookup ProcessEnvironment()
-{
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-}
 
 std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env, std::string* whyNone)
 {
