@@ -89,6 +89,12 @@ std::unique_ptr<SoundOutput> OpenSound(Mixer& mixer, Log& log)
         server = "no sound server at " + SoundServerPlace() + ": " + error + "; ";
     }
 #endif
+    // SDL's own drivers go through ALSA, which would wait for ever on a user's file that is a FIFO.
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    if (const std::string alsa = UnreadableAlsaFile(); !alsa.empty() && (!asked || std::string(asked) == "alsa")) {
+        log.Write("no sound, running silent: " + server + "no sound device tried: " + alsa + " is not a small regular file");
+        return nullptr;
+    }
     if (auto sdl = SdlSoundOutput::Open(mixer, &error)) return sdl;
     log.Write("no sound, running silent: " + server + "no sound device: " + error);
     return nullptr;

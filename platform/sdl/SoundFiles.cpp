@@ -50,4 +50,16 @@ void PassOverUnreadableSoundFiles()
     if (cookie) setenv("PULSE_COOKIE", "/dev/null", 1);
 }
 
+std::string UnreadableAlsaFile()
+{
+    const std::string home = Env("HOME");
+    const std::string config = Env("XDG_CONFIG_HOME");
+    const std::string configFolder = !config.empty() && config.front() == '/' ? config : home.empty() ? "" : home + "/.config";
+    for (const std::string& file : {home.empty() ? std::string() : home + "/.asoundrc",
+                                    configFolder.empty() ? std::string() : configFolder + "/alsa/asoundrc"}) {
+        if (Unreadable(file)) return file;
+    }
+    return {};
+}
+
 }  // namespace tt

@@ -6,8 +6,15 @@
 // spared them too.
 #pragma once
 
+#include <string>
+
 namespace tt {
 
 void PassOverUnreadableSoundFiles();
+
+// ALSA reads the user's own configuration (~/.asoundrc, ~/.config/alsa/asoundrc) whenever it opens,
+// and has no way to pass over it: the first of them that is not a small regular file, or empty when
+// ALSA may be opened.
+std::string UnreadableAlsaFile();
 
 }  // namespace tt

@@ -129,10 +129,11 @@ end_app
 check "and one line names the sound server and where it was looked for" \
   grep -q "sound server.*unix:$work/no-server" "$work/nosound.err"
 
-# Configuration files that are FIFOs (user-dirs.dirs, the sound server's client.conf and cookie)
-# would block a reader for ever: the window starts all the same.
+# Configuration files that are FIFOs (user-dirs.dirs, the sound server's client.conf and cookie,
+# ALSA's .asoundrc) would block a reader for ever: the window starts all the same, and ends.
 mkdir -p "$work/home/.config/pulse"
-mkfifo "$work/home/.config/user-dirs.dirs" "$work/home/.config/pulse/client.conf" "$work/home/.config/pulse/cookie"
+mkfifo "$work/home/.config/user-dirs.dirs" "$work/home/.config/pulse/client.conf" "$work/home/.config/pulse/cookie" \
+  "$work/home/.asoundrc"
 HOME="$work/home" XDG_CONFIG_HOME= PULSE_SERVER="unix:$work/no-server" window fifos --content "$content"
 check "FIFOs for configuration files do not hold the start" trace_has fifos '"ev":"scene"'
 end_app
