@@ -166,14 +166,6 @@ struct FinishDrawings {
     ~FinishDrawings() { album.reset(); }
 };
 
-// What the window shows when the app cannot start: plain words for whoever is at it, and the
-// reason for the grown-up who can mend it.
-std::string CannotStartText(const std::string& reason)
-{
-    return "Tumbletally cannot start just now.\nSome of its files are damaged or missing: installing it again should mend them.\n\n" +
-           reason;
-}
-
 // The reason a run cannot start, as one line.
 std::string OneLine(std::string text)
 {
@@ -182,6 +174,14 @@ std::string OneLine(std::string text)
 }
 
 #ifndef __EMSCRIPTEN__
+// What the window shows when the app cannot start: plain words for whoever is at it, and the
+// reason for the grown-up who can mend it.
+std::string CannotStartText(const std::string& reason)
+{
+    return "Tumbletally cannot start just now.\nSome of its files are damaged or missing: installing it again should mend them.\n\n" +
+           reason;
+}
+
 // Damaged content found before the window opened: a window of its own shows why, until it is closed.
 // Without a display there is only the line on stderr, which has been written.
 void ShowCannotStart(const tt::Options& options, const std::filesystem::path& contentFolder, const std::string& reason)

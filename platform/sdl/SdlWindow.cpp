@@ -284,6 +284,10 @@ struct SdlWindow::Impl {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
 {
+#ifdef __EMSCRIPTEN__
+    // The page is the display.
+    const DisplayChoice display;
+#else
     // The display named is the one tried: with none, the message says which variables are unset.
     const DisplayChoice display = ChooseDisplay(ProcessEnvironment());
     if (!display.problem.empty()) {
@@ -291,6 +295,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
         return nullptr;
     }
     if (!display.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver.c_str());
+#endif
     bool opened = false;
     {
         const VideoOpening quickly;
