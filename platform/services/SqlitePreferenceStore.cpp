@@ -124,11 +124,8 @@ std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
         };
         const std::string type = column(0);
         const std::string name = column(1);
-        if (IsProgressTableName(column(2))) {
-            const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 3));
-            if (IsAppsProgressObject(type, name, column(2), sql)) continue;
-            return Problem{Outcome::Foreign, "it holds " + type + " \"" + RepairUtf8(name) + "\" of another program"};
-        }
+        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 3));
+        if (IsProgressTableName(column(2)) && IsAppsProgressObject(type, name, column(2), sql)) continue;
         if (column(2) != "prefs") {
             return Problem{Outcome::Foreign, "it holds " + type + " \"" + RepairUtf8(name) + "\" of another program"};
         }

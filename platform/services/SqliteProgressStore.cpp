@@ -159,23 +159,10 @@ void SqliteProgressStore::TakeFromSetAside(const fs::path& aside)
     for (int n = 1; n <= kProgressNumbers && written; ++n) {
         for (int k = 0; k < kProgressKinds && written; ++k) {
             const int count = numbers[static_cast<std::size_t>(n - 1)].counts[static_cast<std::size_t>(k)];
-            if (count == 0) continue;
-            sqlite3_stmt* upsert = db_->upsertCount.get();
-            sqlite3_bind_int(upsert, 1, n);
-            sqlite3_bind_text(upsert, 2, ProgressKindName(static_cast<ProgressKind>(k)), -1, SQLITE_STATIC);
-            sqlite3_bind_int(upsert, 3, count);
-            written = sqlite3_step(upsert) == SQLITE_DONE;
-            sqlite3_reset(upsert);
+            written = count == 0 || WriteCount(n, static_cast<ProgressKind>(k), count);
         }
     }
-    for (const auto& [day, seconds] : days) {
-        if (!written) break;
-        sqlite3_stmt* upsert = db_->upsertDay.get();
-        sqlite3_bind_text(upsert, 1, day.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(upsert, 2, seconds);
-        written = sqlite3_step(upsert) == SQLITE_DONE;
-        sqlite3_reset(upsert);
-    }
+    for (auto day = days.begin(); day != days.end() && written; ++day) written = WriteDay(day->first, day->second);
     written = written && Exec(raw, "COMMIT") == SQLITE_OK;
     if (!written) {
         Exec(raw, "ROLLBACK");
@@ -369,14 +356,7 @@ void SqliteProgressStore::Count(int number, ProgressKind kind)
     if (!InRange(number)) return;
     int& count = numbers_[static_cast<std::size_t>(number - 1)].counts[static_cast<std::size_t>(kind)];
     if (count < INT32_MAX) ++count;
-    if (db_) {
-        sqlite3_stmt* upsert = db_->upsertCount.get();
-        sqlite3_bind_int(upsert, 1, number);
-        sqlite3_bind_text(upsert, 2, ProgressKindName(kind), -1, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 3, count);
-        if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed();
-        sqlite3_reset(upsert);
-    }
+    if (db_ && !WriteCount(number, kind, count)) WriteFailed();
     events_->Emit("progress", {{"number", number}, {"kind", ProgressKindName(kind)}});
 }
 
@@ -388,13 +368,28 @@ void SqliteProgressStore::SavePlayTime()
     const std::string today = DayName(0);
     int& seconds = days_[today];
     seconds = seconds > INT32_MAX - whole ? INT32_MAX : seconds + whole;
-    if (db_) {
-        sqlite3_stmt* upsert = db_->upsertDay.get();
-        sqlite3_bind_text(upsert, 1, today.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(upsert, 2, seconds);
-        if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed();
-        sqlite3_reset(upsert);
-    }
+    if (db_ && !WriteDay(today, seconds)) WriteFailed();
+}
+
+bool SqliteProgressStore::WriteCount(int number, ProgressKind kind, int count)
+{
+    sqlite3_stmt* upsert = db_->upsertCount.get();
+    sqlite3_bind_int(upsert, 1, number);
+    sqlite3_bind_text(upsert, 2, ProgressKindName(kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 3, count);
+    const bool done = sqlite3_step(upsert) == SQLITE_DONE;
+    sqlite3_reset(upsert);
+    return done;
+}
+
+bool SqliteProgressStore::WriteDay(const std::string& day, int seconds)
+{
+    sqlite3_stmt* upsert = db_->upsertDay.get();
+    sqlite3_bind_text(upsert, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert, 2, seconds);
+    const bool done = sqlite3_step(upsert) == SQLITE_DONE;
+    sqlite3_reset(upsert);
+    return done;
 }
 
 void SqliteProgressStore::WriteFailed()

@@ -61,6 +61,9 @@ private:
     void TakeFromSetAside(const std::filesystem::path& aside);
     void Count(int number, ProgressKind kind);
     void SavePlayTime();
+    // One row upserted; false when the write failed.
+    bool WriteCount(int number, ProgressKind kind, int count);
+    bool WriteDay(const std::string& day, int seconds);
     void WriteFailed();
 
     std::filesystem::path file_;
