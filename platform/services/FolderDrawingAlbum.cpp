@@ -141,7 +141,7 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
             std::vector<unsigned char> png;
             std::string error;
             if (!painter_.Paint(*job.drawing, &png, &error)) {
-                done.failure = "cannot keep the drawing: " + error;
+                done.failure = kLostPrefix + error;
             } else if (const auto name = folder_.Write(job.drawing->utcTicks, png, &error, &done.sortsFirst)) {
                 done.saved = *name;
             } else {
@@ -160,7 +160,7 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
         }
     } catch (const std::exception& e) {
         // Out of memory, or a file system error thrown: the drawing is lost, the app goes on.
-        if (job.drawing) done.failure = std::string("cannot keep the drawing: ") + e.what();
+        if (job.drawing) done.failure = std::string(kLostPrefix) + e.what();
         done.thumbnail.state = DrawingThumbnail::State::Failed;
     }
     return done;
