@@ -75,12 +75,17 @@ end_app() {
   return "$status"
 }
 
-# Damaged content, found while the window opens (a screen) or before it (the settings): the parent
-# gets the reason in one line on stderr, and the window shows a plain message until it is closed.
-for damage in scenes/Counting.json settings.json; do
+# Damaged content, found while the window opens (a screen, a picture cut short) or before it (the
+# settings): the parent gets the reason in one line on stderr, and the window shows a plain message
+# until it is closed.
+for damage in scenes/Counting.json pictures/menu_background.png settings.json; do
   rm -rf "$work/content"
   cp -R "$content" "$work/content"
-  printf '{"objects": [' > "$work/content/$damage"
+  if [ "${damage##*.}" = png ]; then
+    head -c "$(( $(stat -c %s "$content/$damage") / 2 ))" "$content/$damage" > "$work/content/$damage"
+  else
+    printf '{"objects": [' > "$work/content/$damage"
+  fi
   name=damaged-$(basename "$damage" .json)
   SDL_AUDIODRIVER=dummy window "$name" --content "$work/content"
   id=$(find_window)
