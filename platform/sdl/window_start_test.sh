@@ -152,5 +152,13 @@ end_app
 check "and one line says that drawings cannot be kept, and why" \
   bash -c "[ \$(grep -c 'drawings cannot be kept.*HOME' '$work/nohome.err') -eq 1 ]"
 
+# A pictures folder that cannot be made (a file stands in its way): one line says so at the start.
+printf 'a file' > "$work/a-file"
+XDG_PICTURES_DIR="$work/a-file" SDL_AUDIODRIVER=dummy window unmade --content "$content"
+check "with a pictures folder that cannot be made the window still starts" trace_has unmade '"ev":"scene"'
+end_app
+check "and one line says that drawings cannot be kept there, and why" \
+  bash -c "[ \$(grep -c 'drawings cannot be kept now: cannot make the folder $work/a-file/Tumbletally' '$work/unmade.err') -eq 1 ]"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
