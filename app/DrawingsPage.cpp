@@ -23,7 +23,37 @@ GameObject* At(const std::vector<ObjectRef>& list, std::size_t index)
     return index < list.size() ? static_cast<GameObject*>(list[index]) : nullptr;
 }
 
+// A folder longer than this keeps its start and its end, with an ellipsis between.
+constexpr std::size_t kLongestFolder = 72;
+
+// The first `count` bytes of UTF-8 text, or fewer, so as not to cut a character in two.
+std::size_t WholeCharacters(const std::string& text, std::size_t count, bool fromEnd)
+{
+    if (count >= text.size()) return text.size();
+    const auto continuation = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80; };
+    if (!fromEnd) {
+        while (count > 0 && continuation(count)) --count;
+        return count;
+    }
+    std::size_t start = text.size() - count;
+    while (start < text.size() && continuation(start)) ++start;
+    return text.size() - start;
+}
+
 }  // namespace
+
+std::string DrawingPlaceText(const DrawingPlace& place)
+{
+    if (!place.problem.empty() || place.folder.empty())
+        return "Drawings cannot be kept: " + (place.problem.empty() ? std::string("no folder for them") : place.problem);
+    std::string folder = place.folder;
+    if (folder.size() > kLongestFolder) {
+        const std::size_t head = WholeCharacters(folder, kLongestFolder / 3, false);
+        const std::size_t tail = WholeCharacters(folder, kLongestFolder - kLongestFolder / 3, true);
+        folder = folder.substr(0, head) + "\u2026" + folder.substr(folder.size() - tail);
+    }
+    return "Drawings are kept in " + folder;
+}
 
 const ClassInfo& DrawingsPage::Table()
 {
@@ -31,6 +61,7 @@ const ClassInfo& DrawingsPage::Table()
                                                       .Authored("card", &DrawingsPage::card)
                                                       .Authored("page", &DrawingsPage::page)
                                                       .Authored("emptyLabel", &DrawingsPage::emptyLabel)
+                                                      .Authored("placeLabel", &DrawingsPage::placeLabel)
                                                       .Authored("tiles", &DrawingsPage::tiles)
                                                       .Authored("pictures", &DrawingsPage::pictures)
                                                       .Authored("pictureWidth", &DrawingsPage::pictureWidth)
@@ -77,6 +108,7 @@ void DrawingsPage::ShowDrawings()
     }
     waiting = static_cast<int>(shown.size());
     Show(emptyLabel, shown.empty());
+    if (GameObject* label = placeLabel) label->SetText(DrawingPlaceText(engine().services().drawings.Place()));
     Show(card, false);
     Show(page, true);
     // Small pictures already made go in at once.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
+#include "platform/services/DrawingAlbum.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     ObjectRef page;
     // Shown instead of the grid when nothing has been kept yet.
     ObjectRef emptyLabel;
+    // Where the drawings go, or why they cannot be kept.
+    ObjectRef placeLabel;
     // The grid's places, newest first, and the picture inside each.
     std::vector<ObjectRef> tiles;
     std::vector<ObjectRef> pictures;
@@ -38,5 +41,9 @@ public:
     // A tile, by its place (1 first): its drawing large, in the viewer beside the page.
     void Open(int place);
 };
+
+// What the page says of where the drawings go: "Drawings are kept in FOLDER" or "Drawings cannot
+// be kept: REASON", a long folder shortened in its middle.
+std::string DrawingPlaceText(const DrawingPlace& place);
 
 }  // namespace tt

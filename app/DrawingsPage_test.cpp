@@ -7,6 +7,8 @@
 #include "platform/sdl/TestDrawingAlbum.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DrawingFolder.h"
+#include "platform/services/NoDrawingAlbum.h"
+#include "platform/services/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +38,36 @@ protected:
                 {"name": "Open", "position": [0, 0], "size": [100, 100], "picture": "dot",
                  "button": [{"target": "Drawings", "action": "DrawingsPage.ShowDrawings"}]}]},
             {"name": "Page", "active": false, "children": [)" + objects + R"(
-                {"name": "None", "active": false, "size": [400, 40], "text": "No drawings yet."}]},
+                {"name": "None", "active": false, "size": [400, 40], "text": "No drawings yet."},
+                {"name": "Place", "size": [1400, 40], "text": ""}]},
             {"name": "Drawings", "components": [{"type": "DrawingsPage", "fields": {"card": "Card", "page": "Page",
-                "emptyLabel": "None", "tiles": [)" + tiles + R"(], "pictures": [)" + pictures + R"(],
+                "emptyLabel": "None", "placeLabel": "Place", "tiles": [)" + tiles + R"(], "pictures": [)" + pictures + R"(],
                 "pictureWidth": 320, "pictureHeight": 180}}]}]})");
     }
     ~DrawingsPageTest() override { keeper.reset(); }
 
-    void Launch()
+    // `folder` empty: a folder of the album's own.
+    void Launch(const std::filesystem::path& folder = {})
     {
+        keeper.reset();
         app = std::make_unique<TestApp>(content.root(), registry);
-        keeper = std::make_unique<TestDrawingAlbum>(*app, content.root());
+        keeper = std::make_unique<TestDrawingAlbum>(*app, content.root(), folder);
         ASSERT_TRUE(app->Start("MainMenu"));
     }
     // Drawings kept a minute apart from 2024-01-01, as the screens keep them.
     void Keep(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            Drawing drawing{"dot", 192, 108, {{{{20, 20}, {170, 90}}, 12, {{0, 0, 1, 1}}, false}}, kJanuary + i * 60 * kTicksPerSecond};
-            keeper->album().Keep(std::move(drawing));
-        }
+        for (int i = 0; i < count; ++i) KeepAt(kJanuary + i * 60 * kTicksPerSecond);
+    }
+    // One drawing kept with the clock at `utcTicks`; the name it was saved under.
+    std::string KeepAt(std::int64_t utcTicks)
+    {
+        const std::size_t before = app->events().Named("drawing").size();
+        keeper->album().Keep(Drawing{"dot", 192, 108, {{{{20, 20}, {170, 90}}, 12, {{0, 0, 1, 1}}, false}}, utcTicks});
         keeper->album().Settle();
         Do("frames 1");
+        const auto saved = app->events().Named("drawing");
+        return saved.size() > before ? saved.back()["file"].get<std::string>() : "";
     }
     // The name a kept file's small picture is drawn under.
     static std::string PictureOf(const std::string& file) { return "drawings/" + file.substr(0, file.size() - 4); }
@@ -109,6 +119,91 @@ TEST_F(DrawingsPageTest, TheNewestTwelveShowNewestFirstAndOneThatCannotBeReadLea
         EXPECT_EQ(Find("Picture" + k).picture(), page().shown[static_cast<std::size_t>(n - 1)]);
         EXPECT_EQ(Find("Picture" + k).size, (Vec2{320, 180})) << "place " << n << " does not fit its box";
     }
+}
+
+// Clocks go backwards (no clock battery, a clock set by hand, a restored image): the drawing made
+// then is never the one let go past a hundred, and it shows first, in this run and the next.
+TEST_F(DrawingsPageTest, ADrawingMadeWhileTheClockStandsBehindIsKeptAndShownFirst)
+{
+    for (const int already : {5, DrawingFolder::kMostFiles}) {
+        SCOPED_TRACE(std::to_string(already) + " drawings kept before");
+        TempDir dir;
+        Launch(dir / "kept");
+        Keep(already);
+        const std::string newest = KeepAt(kJanuary - 365 * kTicksPerDay);
+        ASSERT_FALSE(newest.empty()) << app->LogText();
+        EXPECT_TRUE(std::filesystem::exists(dir / "kept" / newest)) << "the drawing just made was let go";
+        EXPECT_EQ(keeper->Files().size(), std::size_t(std::min(already + 1, DrawingFolder::kMostFiles)));
+        for (const bool again : {false, true}) {
+            if (again) Launch(dir / "kept");
+            Do("tap Open");
+            Do("frames 2");
+            ASSERT_FALSE(page().shown.empty());
+            EXPECT_EQ(page().shown[0], PictureOf(newest)) << (again ? "in the next run: " : "") << "the newest drawing is not first";
+        }
+        // A drawing made after it, with the clock still behind, comes first in its turn.
+        const std::string next = KeepAt(kJanuary - 365 * kTicksPerDay);
+        page().HideDrawings();
+        Do("tap Open");
+        Do("frames 2");
+        EXPECT_EQ(page().shown[0], PictureOf(next));
+        EXPECT_EQ(page().shown[1], PictureOf(newest));
+        keeper.reset();
+    }
+}
+
+// A drawing whose name sorts before every other still shows first in the run that made it, and is
+// not let go: even after a copy of the folder in which every name lies ahead of any clock.
+TEST_F(DrawingsPageTest, WhateverOrderTheNamesGiveTheDrawingJustMadeShowsFirst)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "kept");
+    for (int i = 0; i < DrawingFolder::kMostFiles; ++i) {
+        // Up to the last name there is, of a time that is none: no name can come after it.
+        std::ofstream(dir / "kept" / ("tumbletally-99999999-999999-" + std::to_string(900 + i) + ".png")) << "a drawing from a restored folder";
+    }
+    Launch(dir / "kept");
+    const std::string newest = KeepAt(kJanuary);
+    ASSERT_FALSE(newest.empty()) << app->LogText();
+    EXPECT_TRUE(std::filesystem::exists(dir / "kept" / newest)) << "the drawing just made was let go";
+    Do("tap Open");
+    Do("frames 2");
+    ASSERT_FALSE(page().shown.empty());
+    EXPECT_EQ(page().shown[0], PictureOf(newest));
+}
+
+// The page says where the drawings go, or why they cannot be kept.
+TEST_F(DrawingsPageTest, ThePageSaysWhereDrawingsGoOrWhyTheyCannotBeKept)
+{
+    TempDir dir;
+    std::ofstream(dir / "file") << "a file where a folder should be";
+    Launch(dir / "kept");
+    Do("tap Open");
+    Do("frames 1");
+    EXPECT_EQ(Find("Place").text(), "Drawings are kept in " + (dir / "kept").string());
+    EXPECT_TRUE(Shown("Place"));
+
+    Launch(dir / "file" / "kept");
+    Do("tap Open");
+    Do("frames 1");
+    EXPECT_EQ(Find("Place").text().rfind("Drawings cannot be kept: cannot make the folder " + (dir / "file" / "kept").string(), 0), 0u)
+        << Find("Place").text();
+    // A drawing lost there is one line of its own; the page still says why.
+    KeepAt(kJanuary);
+    EXPECT_NE(app->LogText().find("cannot keep the drawing"), std::string::npos) << app->LogText();
+    page().HideDrawings();
+    Do("tap Open");
+    Do("frames 1");
+    EXPECT_EQ(Find("Place").text().rfind("Drawings cannot be kept: ", 0), 0u) << Find("Place").text();
+
+    keeper.reset();
+    NoDrawingAlbum none("no pictures folder: HOME is not set");
+    app->drawings = &none;
+    page().HideDrawings();
+    Do("tap Open");
+    Do("frames 1");
+    EXPECT_EQ(Find("Place").text(), "Drawings cannot be kept: no pictures folder: HOME is not set");
+    app->KeepNoDrawings();
 }
 
 }  // namespace

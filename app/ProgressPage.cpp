@@ -42,19 +42,20 @@ GameObject* At(const std::vector<ObjectRef>& list, int index)
 
 Sureness SurenessOf(const NumberProgress& number)
 {
-    const int asked = number[ProgressKind::Asked];
-    if (asked > 0 && 2 * number[ProgressKind::FirstTry] > asked) return Sureness::Sure;
+    // Counts go up to the largest 32-bit number: twice one is worked out in 64 bits.
+    const std::int64_t asked = number[ProgressKind::Asked];
+    if (asked > 0 && 2 * std::int64_t{number[ProgressKind::FirstTry]} > asked) return Sureness::Sure;
     for (int count : number.counts) {
         if (count > 0) return Sureness::Seen;
     }
     return Sureness::NotYetSeen;
 }
 
-std::string PlayTimeText(int seconds)
+std::string PlayTimeText(std::int64_t seconds)
 {
     if (seconds <= 0) return "Not played this week yet";
     if (seconds < 60) return "Played this week: less than a minute";
-    const int minutes = seconds / 60;
+    const std::int64_t minutes = seconds / 60;
     if (minutes < 60) return "Played this week: " + std::to_string(minutes) + " min";
     return "Played this week: " + std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
@@ -135,7 +136,8 @@ void ProgressPage::Refresh()
         const auto found = days.find(progress.DayName(kDays - 1 - d));
         seconds[static_cast<std::size_t>(d)] = found == days.end() ? 0 : found->second;
     }
-    int week = 0;
+    // Seven days of up to the largest 32-bit count each: added up in 64 bits.
+    std::int64_t week = 0;
     for (int s : seconds) week += s;
     if (GameObject* label = weekLabel) label->SetText(PlayTimeText(week));
     if (GameObject* label = settingsLabel) {

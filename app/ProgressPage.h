@@ -4,6 +4,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/services/ProgressStore.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ enum class Sureness { NotYetSeen, Seen, Sure };
 // Sure: asked at least once and found on the first try in most of the questions.
 Sureness SurenessOf(const NumberProgress& number);
 // "Not played this week yet", "less than a minute", "25 min", "1 h 5 min".
-std::string PlayTimeText(int seconds);
+std::string PlayTimeText(std::int64_t seconds);
 // "No play-time limit", "Play-time limit: 20 min a day, 12 min left today", ..., and whether the
 // practice follows the child.
 std::string PlaySettingsText(int limitMinutes, int secondsLeft, bool practiceFollows);

@@ -9,6 +9,7 @@
 #include "platform/engine/ContentError.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/Dump.h"
+#include "platform/headless/EndSignal.h"
 #include "platform/headless/FileRoles.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/headless/Options.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeasuredTextLayouter.h"
 #include "platform/services/ContentFolder.h"
 #include "platform/services/DrawingFolderChoice.h"
+#include "platform/services/DrawingPainter.h"
 #include "platform/services/FolderDrawingAlbum.h"
 #include "platform/services/LocalAnalyticsService.h"
 #include "platform/services/LocalReviewService.h"
@@ -44,6 +46,7 @@
 #include "platform/web/WebLoop.h"
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -80,14 +83,17 @@ int PrintPrefs(const std::filesystem::path& file)
 
 int PrintProgress(const std::filesystem::path& file)
 {
-    // Printing only reads: with no file, no progress is printed, and nothing is made.
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
+    // Printing only reads, as --print-prefs does: with no file, no progress is printed and nothing
+    // is made; a file it cannot read as this app's store is an error, never a row of zeros.
     tt::NullEventSink events;
     tt::Log log(std::cerr, events);
     tt::SystemClock clock;
-    const auto progress = exists ? tt::SqliteProgressStore::Read(file, clock, log, events)
-                                 : tt::SqliteProgressStore::Read(":memory:", clock, log, events);
+    std::string error;
+    const auto progress = tt::SqliteProgressStore::Read(file, clock, log, events, &error);
+    if (!progress) {
+        std::cerr << "tumbletally: " << tt::RepairUtf8(error) << '\n';
+        return kBadUsage;
+    }
     std::cout << tt::DumpProgress(*progress).dump() << '\n';
     return 0;
 }
@@ -124,11 +130,15 @@ tt::FileRoles RunFiles(const tt::Options& options, const std::filesystem::path& 
 #ifndef __EMSCRIPTEN__
 // Where the child's drawings go: the flag's folder; headless, one beside the --prefs file and none
 // without it (a run must not write into the user's own pictures); in the window, the user's pictures.
-std::filesystem::path DrawingsFolder(const tt::Options& options)
+// With no folder, `whyNone` says why.
+std::filesystem::path DrawingsFolder(const tt::Options& options, std::string* whyNone)
 {
     if (!options.drawings.empty()) return options.drawings;
-    if (options.headless) return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
-    return tt::ChooseDrawingFolder(tt::ProcessEnvironment());
+    if (options.headless) {
+        *whyNone = "this run keeps none (no --drawings or --prefs)";
+        return options.prefs.empty() ? std::filesystem::path() : std::filesystem::path(options.prefs).parent_path() / "drawings";
+    }
+    return tt::ChooseDrawingFolder(tt::ProcessEnvironment(), whyNone);
 }
 
 // Where a grown-up's copy of a drawing goes: in the window, the user's pictures folder itself, the
@@ -139,6 +149,27 @@ std::filesystem::path CopiesFolder(const tt::Options& options, const std::filesy
     if (options.headless || !options.drawings.empty() || drawings.filename() != "Tumbletally") return drawings;
     return drawings.parent_path();
 }
+
+// The album for the run. Where the child's drawings cannot be kept (no folder, or one that cannot
+// be made or written), the log says so once, at the start; headless without a folder is no loss.
+std::unique_ptr<tt::DrawingAlbum> OpenDrawings(const tt::Options& options, tt::DrawingPainter& painter, tt::PictureShelf& shelf,
+                                               tt::Log& log, tt::EventSink& events)
+{
+    std::string whyNone;
+    const std::filesystem::path folder = DrawingsFolder(options, &whyNone);
+    if (folder.empty()) {
+        if (!options.headless) log.Write("the child's drawings cannot be kept: " + whyNone);
+        return std::make_unique<tt::NoDrawingAlbum>(whyNone);
+    }
+    // Headless, each frame waits for the worker, so a run reports the same at the same frames.
+    auto album = std::make_unique<tt::FolderDrawingAlbum>(folder, painter, shelf, log, events, options.headless,
+                                                          CopiesFolder(options, folder));
+    if (const std::string problem = album->Place().problem; !problem.empty()) {
+        log.Write("the child's drawings cannot be kept now: " + problem);
+    }
+    return album;
+}
+
 #endif
 
 // Lets the drawings' worker finish, and its last report reach the trace, while the engine that
@@ -148,9 +179,40 @@ struct FinishDrawings {
     ~FinishDrawings() { album.reset(); }
 };
 
-// `checked` waits for the content check and says why the run cannot start (0 when it can).
+// The reason a run cannot start, as one line.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return tt::RepairUtf8(text);
+}
+
+#ifndef __EMSCRIPTEN__
+// What the window shows when the app cannot start: plain words for whoever is at it, and the
+// reason for the grown-up who can mend it.
+std::string CannotStartText(const std::string& reason)
+{
+    return "Tumbletally cannot start just now.\nSome of its files are damaged or missing: installing it again should mend them.\n\n" +
+           reason;
+}
+
+// Damaged content found before the window opened: a window of its own shows why, until it is closed.
+// Without a display there is only the line on stderr, which has been written.
+void ShowCannotStart(const tt::Options& options, const std::filesystem::path& contentFolder, const std::string& reason)
+{
+    tt::Mixer mixer;
+    tt::NullEventSink events;
+    tt::Log log(std::cerr, events);
+    std::string error;
+    tt::SdlWindow::Config config{options.fullscreen, contentFolder / "pictures", TT_FONT_FILE, nullptr};
+    config.sound = false;
+    if (const auto window = tt::SdlWindow::Open(config, mixer, log, &error)) window->ShowNotice(CannotStartText(reason));
+}
+#endif
+
+// `checked` waits for the content check and says why the run cannot start (0 when it can, and
+// otherwise the reason in its argument).
 int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::ContentLibrary& content,
-        const std::function<int()>& checked)
+        const std::function<int(std::string*)>& checked)
 {
     // Every file is checked or opened before the store is: a run that cannot start touches no store.
     std::ifstream scriptFile;
@@ -226,7 +288,13 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
         // The window's sound runs in real time: songs decode on a worker, and the audio thread only mixes.
         mixer.SetDecodingAhead(true);
     }
-    if (const int status = checked(); status != 0) return status;
+    if (std::string reason; const int status = checked(&reason)) {
+#ifndef __EMSCRIPTEN__
+        // The child sees a plain page rather than a broken screen, and the grown-up the reason.
+        if (window) window->ShowNotice(CannotStartText(reason));
+#endif
+        return status;
+    }
 
 #ifdef __EMSCRIPTEN__
     const auto prefs = std::make_unique<tt::FlushedPreferenceStore>(tt::SqlitePreferenceStore::Open(prefsPath, log, events), log);
@@ -274,16 +342,9 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     std::unique_ptr<tt::DrawingAlbum> drawings;
 #ifdef __EMSCRIPTEN__
     // The browser has no folder of pictures to keep them in.
-    drawings = std::make_unique<tt::NoDrawingAlbum>();
+    drawings = std::make_unique<tt::NoDrawingAlbum>("the page in the browser keeps none");
 #else
-    const std::filesystem::path drawingsFolder = DrawingsFolder(options);
-    // Headless, each frame waits for the worker, so a run reports the same at the same frames.
-    if (drawingsFolder.empty()) {
-        drawings = std::make_unique<tt::NoDrawingAlbum>();
-    } else {
-        drawings = std::make_unique<tt::FolderDrawingAlbum>(drawingsFolder, painter, shelf, log, events, options.headless,
-                                                            CopiesFolder(options, drawingsFolder));
-    }
+    drawings = OpenDrawings(options, painter, shelf, log, events);
 #endif
     // In a window of its own the display is the window, laid out for its shape from the first screen.
     tt::Display display = options.display;
@@ -311,6 +372,8 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
 #endif
         window->Run(
             engine, [&](double dt) { if (ownTime) virtualClock.Advance(dt); }, [&] { return engine.Animating(); });
+        // Closing the window, or a signal to end (logging out, shutting down), leaves the screen.
+        engine.Quit();
         if (traceWriter && traceWriter->failed()) {
             std::cerr << "tumbletally: the trace could not be written whole to " << options.trace << '\n';
             return 1;
@@ -321,6 +384,11 @@ int Run(const tt::Options& options, const std::filesystem::path& prefsPath, tt::
     tt::OffscreenCapture capture(content.root() / "pictures", TT_FONT_FILE, &shelf);
     tt::HeadlessDriver driver(engine, virtualClock, mixer, *prefs, options.audioOut.empty() ? nullptr : &audio, &capture);
     driver.ProtectFiles(RunFiles(options, prefsPath));
+#ifndef __EMSCRIPTEN__
+    // A signal to end (logging out, shutting down, Ctrl+C) ends the run as its input's end does.
+    tt::EndSignal::Install();
+    driver.StopWhen([] { return tt::EndSignal::Raised(); });
+#endif
 #ifdef __EMSCRIPTEN__
     // In the page, without a script file, the commands come from the page's own script.
     if (options.script.empty()) tt::DriveFromPage(driver);
@@ -388,7 +456,11 @@ int main(int argc, char** argv)
     try {
         content = std::make_unique<tt::ContentLibrary>(contentFolder, registry, clips);
     } catch (const tt::ContentError& contentError) {
-        std::cerr << "tumbletally: " << contentError.what() << '\n';
+        const std::string reason = OneLine(contentError.what());
+        std::cerr << "tumbletally: " << reason << '\n';
+#ifndef __EMSCRIPTEN__
+        if (!options->headless) ShowCannotStart(*options, contentFolder, reason);
+#endif
         return kBadUsage;
     }
     // In the window the check runs while the window opens, which takes about as long; Run waits
@@ -405,24 +477,27 @@ int main(int argc, char** argv)
 #endif
     if (!checking.valid()) checking = std::async(std::launch::deferred, [&content, &options] { content->CheckAll(options->scene); });
     int checkStatus = -1;
-    const auto checked = [&]() {
-        if (checkStatus >= 0) return checkStatus;
-        checkStatus = kBadUsage;
-        try {
-            checking.get();
-        } catch (const tt::ContentError& contentError) {
-            std::cerr << "tumbletally: " << contentError.what() << '\n';
-            return checkStatus;
+    std::string checkProblem;
+    const auto checked = [&](std::string* reason) {
+        if (checkStatus < 0) {
+            checkStatus = kBadUsage;
+            try {
+                checking.get();
+                if (!content->Has(options->scene)) {
+                    checkProblem = "no screen named \"" + options->scene + "\" in " + content->root().string();
+                } else {
+                    checkStatus = 0;
+                }
+            } catch (const tt::ContentError& contentError) {
+                checkProblem = OneLine(contentError.what());
+            }
+            if (checkStatus != 0) std::cerr << "tumbletally: " << checkProblem << '\n';
         }
-        if (!content->Has(options->scene)) {
-            std::cerr << "tumbletally: no screen named \"" << options->scene << "\" in " << content->root().string() << '\n';
-            return checkStatus;
-        }
-        checkStatus = 0;
+        if (reason) *reason = checkProblem;
         return checkStatus;
     };
     if (options->headless) {
-        if (const int status = checked(); status != 0) return status;
+        if (const int status = checked(nullptr); status != 0) return status;
     }
     const int status = Run(*options, prefsPath, *content, checked);
     // A run that ended before it waited for the check still lets the check end first.

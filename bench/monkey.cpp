@@ -13,7 +13,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/headless/TestApp.h"
 #include "platform/sdl/TestDrawingAlbum.h"
+#include "platform/services/DrawingFolder.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/ProgressStore.h"
 #include "quizzes/Game1Mngr.h"
 #include "quizzes/Quiz1Mngr.h"
 #include "quizzes/Quiz2Mngr.h"
@@ -309,6 +311,16 @@ private:
             }
             if (LinesUnder(*object) > drawer.lineCount) return "more lines on the screen than the drawer counts";
         }
+        // Each question is counted asked once and found at most once.
+        for (int n = 1; n <= kProgressNumbers; ++n) {
+            const NumberProgress number = app_.progress().Number(n);
+            for (const int count : number.counts) {
+                if (count < 0) return "a progress count of " + std::to_string(n) + " went below nothing";
+            }
+            if (number[ProgressKind::FirstTry] + number[ProgressKind::AfterMiss] > number[ProgressKind::Asked]) {
+                return "the number " + std::to_string(n) + " was found more often than it was asked";
+            }
+        }
         if (GameObject* object = engine.Find("Tracing")) {
             const TracingUIMngr& tracing = *object->Find<TracingUIMngr>();
             const auto position = static_cast<std::size_t>(tracing.letterorder);
@@ -386,6 +398,20 @@ int main(int argc, char** argv)
         if (!app.Start("MainMenu")) broken = "the menu did not open: " + app.LogText();
         tt::Monkey monkey(app, seed);
         if (broken.empty()) broken = monkey.Run(inputs, figures);
+        // The app's end keeps the drawing on screen; the folder holds the app's own drawings, no
+        // more of them than it keeps, and nothing half written.
+        if (broken.empty() && app.Do("quit") != "ok") broken = "quit was refused";
+        figures.drawingsKept += static_cast<int>(app.events().Named("drawing").size());
+        int own = 0;
+        for (const std::string& name : drawings.Files()) {
+            if (tt::DrawingFolder::IsOwnName(name)) {
+                ++own;
+            } else if (broken.empty()) {
+                broken = "the drawings folder holds " + name + ", which the app did not keep";
+            }
+        }
+        if (broken.empty() && own > tt::DrawingFolder::kMostFiles) broken = "the drawings folder holds " + std::to_string(own) + " drawings";
+        if (broken.empty() && figures.drawingsKept > 0 && own == 0) broken = "drawings were reported kept, and none is in the folder";
     } catch (const std::exception& error) {
         broken = std::string("exception: ") + error.what();
     }

@@ -12,7 +12,8 @@ fi
 build=$(cd "$1" && pwd) || exit 2
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(fuzz_scene_reader fuzz_date_form fuzz_command_line fuzz_preference_store fuzz_wav_reader fuzz_png_reader)
+targets=(fuzz_scene_reader fuzz_date_form fuzz_command_line fuzz_preference_store fuzz_progress_tables fuzz_drawing_folder
+         fuzz_wav_reader fuzz_png_reader)
 
 # Everything a run writes stays in this folder; it is kept when something was found.
 work=$(mktemp -d "${TMPDIR:-/tmp}/tumbletally-fuzz-XXXXXX")

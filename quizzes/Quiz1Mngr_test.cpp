@@ -300,6 +300,29 @@ TEST_F(Quiz1Test, AMissThenAHitCountsTheNumberFoundAfterAMiss)
     EXPECT_EQ(counted[3], (nlohmann::json{{"number", next}, {"kind", "after_miss"}}));
 }
 
+// A question missed and then left (home, or another screen) ends with its screen: the next question
+// of that number, here or on another screen, is a new one, found on its first try.
+TEST_F(Quiz1Test, AQuestionLeftUnansweredEndsWithItsScreen)
+{
+    for (const char* next : {"Quiz1", "MainMenu"}) {
+        SCOPED_TRACE(next);
+        content.Scene("MainMenu", R"({"objects": []})");
+        Launch(3);
+        app->RunFor(5.1);
+        const int asked = quiz().letterOrderInString + 1;
+        ASSERT_EQ(app->Do("tap Balloon" + std::to_string(WrongBalloon())), "ok");
+        app->RunFor(1);
+        app->engine().LoadScene(next);
+        app->RunFor(0.5);
+        // As the next screen would count the number found at once.
+        app->progress().Answered(asked, true);
+        const NumberProgress number = app->progress().Number(asked);
+        EXPECT_EQ(number[ProgressKind::Asked], 2) << "the new question was taken for the one left";
+        EXPECT_EQ(number[ProgressKind::FirstTry], 1);
+        EXPECT_EQ(number[ProgressKind::AfterMiss], 0) << "the miss on the screen left was counted against the next question";
+    }
+}
+
 // Every balloon pressed in every frame for half a minute: each question found is counted once.
 TEST_F(Quiz1Test, AStormOfTapsCountsEachAnswerOnce)
 {

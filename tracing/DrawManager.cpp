@@ -113,6 +113,15 @@ void DrawManager::Undo()
     --lineCount;
 }
 
+void DrawManager::OnQuit()
+{
+    // The way home names the paper; the sheet is a part of it, so the paper is the nearest
+    // picture the sheet lies on.
+    GameObject* paper = static_cast<GameObject*>(sheet);
+    while (paper && !paper->hasPicture()) paper = paper->parent();
+    KeepDrawing(paper);
+}
+
 void DrawManager::KeepDrawing(GameObject* paper)
 {
     // Only a copy is taken here; the picture is made away from the frame.

@@ -30,6 +30,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The app's end is a way out too: the painting is kept on the paper the sheet lies on.
+    void OnQuit() override;
 
     // Asks for the invitation to paint, said as soon as no other line sounds.
     void PaintingPrompt();

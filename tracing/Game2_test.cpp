@@ -150,6 +150,24 @@ TEST_F(Game2Test, LeavingWithAPaintingKeepsItWithThePaperUnderIt)
 }
 
 
+// The app's end counts as leaving the screen: the painting on it is kept with the paper under it.
+TEST_F(Game2Test, TheAppsEndKeepsThePaintingOnScreen)
+{
+    Launch(1);
+    keeper = std::make_unique<TestDrawingAlbum>(*app, BuiltContent());
+    app->RunFor(5.1);
+    Do("drag 700,500 1100,600 0.3");
+    Do("quit");
+    const std::vector<std::string> files = keeper->Files();
+    ASSERT_EQ(files.size(), 1u) << "the painting on screen at the end was not kept: " << app->LogText();
+    EXPECT_EQ(app->events().Named("drawing"), (std::vector<nlohmann::json>{{{"op", "saved"}, {"file", files[0]}}}));
+    const ShelfPicture picture = keeper->Decode(keeper->folder() / files[0]);
+    const ShelfPicture paper = keeper->Decode(BuiltContent() / "pictures" / "paint_paper.png");
+    ASSERT_EQ(picture.width, 1920);
+    EXPECT_NE(TestDrawingAlbum::Rgb(picture, 900, 550), TestDrawingAlbum::Rgb(paper, 900, 550)) << "no stroke where the child painted";
+    EXPECT_EQ(TestDrawingAlbum::Rgb(picture, 300, 900), TestDrawingAlbum::Rgb(paper, 300, 900)) << "the paper is not under the stroke";
+}
+
 TEST_F(Game2Test, PaintRunningOffTheSheetStopsAtItsEdgeInTheKeptPainting)
 {
     Launch(1);

@@ -162,6 +162,12 @@ void TracingUIMngr::ClickSFX() { AudioManager::Say("Click"); }
 
 bool TracingUIMngr::OnBack() { return HomeButton::Press(engine()); }
 
+void TracingUIMngr::OnQuit()
+{
+    CountTraced();
+    KeepDrawing();
+}
+
 void TracingUIMngr::GoHome()
 {
     CountTraced();

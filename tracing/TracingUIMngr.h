@@ -40,6 +40,8 @@ public:
     void OnStart() override;
     // The back key goes home as the home button does.
     bool OnBack() override;
+    // The app's end is a way out too: the template on screen is counted and kept.
+    void OnQuit() override;
 
     void switchTo(int number);
     void SelectNextLetter();

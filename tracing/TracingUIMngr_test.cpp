@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -447,6 +450,54 @@ TEST_F(TracingDrawingsTest, TheHundredAndFirstDrawingTakesTheOldestOfTheAppsOwnF
     EXPECT_TRUE(std::filesystem::exists(folder / DrawingFolder::FileName(day + kTicksPerSecond, 0))) << "more than the oldest went";
     EXPECT_TRUE(std::filesystem::exists(folder / kept)) << "the new drawing went";
     for (const std::string& name : foreign) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name << " was removed";
+}
+
+// A save cut off by a crash leaves a part-written file behind: the next run clears away those of a
+// copy of the app that is no longer running (or of this one's number, from an earlier life), and
+// leaves alone a running copy's and every file that is not the app's.
+TEST_F(TracingDrawingsTest, ASaveCutOffByACrashLeavesNothingTheNextRunDoesNotClearAway)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir / "kept";
+    std::filesystem::create_directories(folder);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale[] = {".tumbletally-" + std::to_string(gone) + "-0.part", ".tumbletally-" + std::to_string(getpid()) + "-12.part"};
+    const std::string kept[] = {".tumbletally-" + std::to_string(getppid()) + "-3.part", ".tumbletally-x-1.part", ".notes.part", "holiday.png"};
+    for (const std::string& name : stale) std::ofstream(folder / name) << "half a drawing";
+    for (const std::string& name : kept) std::ofstream(folder / name) << "not this run's to clear";
+    LaunchKeeping(folder);
+    Do("frames 2");
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name << " was left behind";
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name << " was removed";
+    // A drawing saved now leaves no part of its own beside it.
+    Do("drag 700,300 1200,300 0.2");
+    Do("tap Next");
+    Do("frames 2");
+    std::vector<std::string> files = keeper->Files();
+    std::erase_if(files, [&](const std::string& name) { return std::find(std::begin(kept), std::end(kept), name) != std::end(kept); });
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(DrawingFolder::IsOwnName(files[0])) << files[0];
+}
+
+// The app's end counts as leaving the screen: the drawing on it is kept, with its trace event and
+// its count, before the program ends; a clear template keeps nothing.
+TEST_F(TracingDrawingsTest, TheAppsEndKeepsTheDrawingOnScreenWithItsCount)
+{
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "with two lines" : "with none");
+        LaunchKeeping();
+        if (drawn) DrawTwoLines();
+        Do("quit");
+        const std::vector<std::string> files = keeper->Files();
+        ASSERT_EQ(files.size(), drawn ? 1u : 0u) << "the drawing on screen at the end was not kept: " << app->LogText();
+        EXPECT_EQ(app->progress().Number(1)[ProgressKind::Traced], drawn ? 1 : 0);
+        if (!drawn) continue;
+        EXPECT_EQ(app->events().Named("drawing"), (std::vector<nlohmann::json>{{{"op", "saved"}, {"file", files[0]}}}));
+        EXPECT_EQ(TestDrawingAlbum::Rgb(keeper->Decode(keeper->folder() / files[0]), 290, 100), kLine);
+    }
 }
 
 TEST_F(TracingDrawingsTest, AFolderThatCannotBeWrittenIsOneLogLineAndTheScreenGoesOn)

@@ -114,20 +114,28 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const BehaviourRegist
     }
 }
 
+namespace {
+
+// A picture file larger than this is not one of the app's (its largest is well under 1 MB).
+constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+
+}  // namespace
+
 void ContentLibrary::CheckPictures() const
 {
+    std::string bytes;
     for (const std::filesystem::path& path : pictureFiles_) {
         // Each picture's declared size is checked at the start, so that one that would decode to
-        // an absurd size is refused then rather than exhausting memory when first shown.
+        // an absurd size is refused then rather than exhausting memory when first shown; and its
+        // chunks, so that one cut short or damaged is found then rather than missing from a screen.
         const std::string file = path.string();
-        std::error_code kind;
-        if (!std::filesystem::is_regular_file(path, kind)) throw ContentError(file, "", "", "it is not a regular file");
-        char header[24] = {};
-        std::ifstream in(path, std::ios::binary);
-        in.read(header, sizeof header);
-        const std::optional<PngSize> size = ReadPngSize(std::string_view(header, static_cast<std::size_t>(in.gcount())));
+        std::string error;
+        if (!ReadRegularFile(path, kMaxPictureFileBytes, &bytes, &error)) throw ContentError(file, "", "", error);
+        const std::optional<PngSize> size = ReadPngSize(bytes);
         if (!size) throw ContentError(file, "", "", "not a PNG picture");
         if (const std::string_view problem = PictureSizeProblem(*size); !problem.empty())
+            throw ContentError(file, "", "", std::string(problem));
+        if (const std::string_view problem = PngStructureProblem(bytes); !problem.empty())
             throw ContentError(file, "", "", std::string(problem));
     }
 }

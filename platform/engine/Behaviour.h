@@ -27,6 +27,9 @@ public:
     virtual void OnFrame() { noFrameStep_ = true; }
     // The platform's back key (Escape, a phone's back button): true when this behaviour took it.
     virtual bool OnBack() { return false; }
+    // The app is ending (the window closed, a signal to end, the driver's quit) while this
+    // behaviour's screen runs: what leaving the screen would keep is kept now.
+    virtual void OnQuit() {}
 
     GameObject& gameObject() const { return *object_; }
     Engine& engine() const { return *engine_; }

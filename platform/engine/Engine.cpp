@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tt {
 
@@ -163,6 +164,17 @@ bool Engine::Back()
     return false;
 }
 
+void Engine::Quit()
+{
+    if (std::exchange(quit_, true)) return;
+    if (requestedScene_.empty()) {
+        for (Behaviour* behaviour : LiveBehaviours()) {
+            if (behaviour->started_) behaviour->OnQuit();
+        }
+    }
+    services_.drawings.Deliver();
+}
+
 void Engine::DeliverPointer(const PointerInput& input)
 {
     pointer_.firstTouchPhase = FirstTouchPhase(pointer_, input);
@@ -274,9 +286,10 @@ bool Engine::SwitchScene(const std::string& sceneName)
         return false;
     }
 
-    // The old screen ends with every action it had scheduled.
+    // The old screen ends with every action it had scheduled, and with the questions it left open.
     for (auto& root : sceneRoots_) Release(*root);
     sceneRoots_.clear();
+    services_.progress.EndQuestions();
     pressed_ = nullptr;
     pressReceiver_ = nullptr;
     tapRings_.clear();

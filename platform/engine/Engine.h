@@ -42,6 +42,11 @@ public:
     // leaves full screen). A screen already being left takes no second back.
     bool Back();
 
+    // The app ends: the end counts as leaving the running screen, so each of its started behaviours
+    // keeps what leaving keeps (a drawing, its count), and what the drawings' worker finished is
+    // told. Runs once; nothing when the screen is already being left.
+    void Quit();
+
     // One frame: time, pointer input, start and per-frame steps, due actions, waiting routines, then
     // screen changes.
     void Frame(double dt, const PointerInput& input);
@@ -148,6 +153,7 @@ private:
     std::string requestedScene_;
     bool destroyPending_ = false;
     bool firstSceneDone_ = false;
+    bool quit_ = false;
     std::function<void()> firstSceneStarted_;
     double time_ = 0;
     double frameTime_ = 0;

@@ -117,10 +117,15 @@ std::string OneLine(const std::string& answer)
 
 bool HeadlessDriver::Run(std::istream& in, std::ostream& out)
 {
+    // The end of the commands, however it comes, is the app's end.
+    struct QuitAtEnd {
+        Engine& engine;
+        ~QuitAtEnd() { engine.Quit(); }
+    } quitAtEnd{engine_};
     bool quit = false;
     std::string line;
     bool tooLong = false;
-    while (!quit && ReadLine(in, kMaxLineBytes, &line, &tooLong)) {
+    while (!quit && !(stopped_ && stopped_()) && ReadLine(in, kMaxLineBytes, &line, &tooLong)) {
         const std::string answer = tooLong ? "error a command line holds at most " + std::to_string(kMaxLineBytes) +
                                                  " bytes; this one starts " + QuoteForMessage(line, 40)
                                            : Execute(line, &quit);
@@ -204,7 +209,10 @@ std::string HeadlessDriver::Run(const Command& command, bool* quit)
             return "error " + QuoteForMessage(command.name) + " is the file of " + *role + " in this run";
         if (!capture_->Save(engine_, command.name, &error)) return "error " + error;
         return "ok";
-    case Command::Kind::Quit: *quit = true; return "ok";
+    case Command::Kind::Quit:
+        engine_.Quit();
+        *quit = true;
+        return "ok";
     }
     return "error unknown command";
 }

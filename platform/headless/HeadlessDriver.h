@@ -7,6 +7,7 @@
 #include "platform/headless/FileRoles.h"
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -33,8 +34,12 @@ public:
     // Files of the run that a screenshot must not overwrite (the store, the trace, the script...).
     void ProtectFiles(FileRoles files) { protected_ = std::move(files); }
 
-    // Reads commands until `quit` or the end of input, answering each on `out`. Returns false,
-    // having stopped, when an answer could not be written (nobody would learn the rest).
+    // Commands stop, as at the end of their input, once `stopped` says so (a signal to end came).
+    void StopWhen(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+
+    // Reads commands until `quit` or the end of input, answering each on `out`; either is the
+    // app's end (Engine::Quit). Returns false, having stopped, when an answer could not be written
+    // (nobody would learn the rest).
     bool Run(std::istream& in, std::ostream& out);
     // Runs one command line; returns its answer, or "" for a skipped line. Sets `quit` at `quit`.
     std::string Execute(const std::string& line, bool* quit);
@@ -54,6 +59,7 @@ private:
     FileRoles protected_;
     FrameCapture* capture_;
     PointerInput input_;
+    std::function<bool()> stopped_;
 };
 
 }  // namespace tt

@@ -89,6 +89,7 @@ private:
         void Keep(Drawing drawing) override { (*target)->Keep(std::move(drawing)); }
         std::vector<std::string> Newest(int count) override { return (*target)->Newest(count); }
         DrawingThumbnail Thumbnail(const std::string& picture) const override { return (*target)->Thumbnail(picture); }
+        DrawingPlace Place() const override { return (*target)->Place(); }
         void Deliver() override { (*target)->Deliver(); }
         std::string Large(const std::string& picture, int width, int height) override
         {

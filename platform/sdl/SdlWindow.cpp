@@ -8,10 +8,14 @@
 #include "platform/engine/Pointer.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SceneDrawer.h"
+#include "platform/sdl/DisplayChoice.h"
+#include "platform/sdl/PlainNotice.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlPointer.h"
 #include "platform/sdl/SdlSoundOutput.h"
+#include "platform/sdl/SoundFiles.h"
 #include "platform/sdl/VideoOpening.h"
+#include "platform/services/Environment.h"
 #include "platform/services/Log.h"
 
 #ifdef TT_HAVE_PULSE
@@ -62,19 +66,38 @@ bool DrawWithoutGpu()
     return !std::filesystem::is_directory("/dev/dri", ec) || std::filesystem::is_empty("/dev/dri", ec);
 }
 
+// Where the sound server was looked for, for a message that names what is missing.
+std::string SoundServerPlace()
+{
+    if (const char* server = SDL_getenv("PULSE_SERVER"); server && *server) return std::string(server) + " (PULSE_SERVER)";
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return "none named (neither PULSE_SERVER nor XDG_RUNTIME_DIR is set)";
+    return std::string(runtime) + "/pulse/native (XDG_RUNTIME_DIR)";
+}
+
 // The sound server straight, where there is one and SDL_AUDIODRIVER does not choose SDL's own
 // drivers: it queues sound well ahead and mixes again over it on a change, which costs a
 // fraction of the wake-ups of SDL's short buffer for the same quick answer to a tap.
 std::unique_ptr<SoundOutput> OpenSound(Mixer& mixer, Log& log)
 {
+    // The user's sound files that would hold the start (or the end) are passed over.
+    PassOverUnreadableSoundFiles();
     std::string error;
+    std::string server;
 #ifdef TT_HAVE_PULSE
     if (!SDL_getenv("SDL_AUDIODRIVER")) {
         if (auto pulse = PulseOutput::Open(mixer, &error)) return pulse;
+        server = "no sound server at " + SoundServerPlace() + ": " + error + "; ";
     }
 #endif
+    // SDL's own drivers go through ALSA, which would wait for ever on a user's file that is a FIFO.
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    if (const std::string alsa = UnreadableAlsaFile(); !alsa.empty() && (!asked || std::string(asked) == "alsa")) {
+        log.Write("no sound, running silent: " + server + "no sound device tried: " + alsa + " is not a small regular file");
+        return nullptr;
+    }
     if (auto sdl = SdlSoundOutput::Open(mixer, &error)) return sdl;
-    log.Write("no sound device, running silent: " + error);
+    log.Write("no sound, running silent: " + server + "no sound device: " + error);
     return nullptr;
 }
 
@@ -279,13 +302,26 @@ struct SdlWindow::Impl {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, Log& log, std::string* error)
 {
+#ifdef __EMSCRIPTEN__
+    // The page is the display.
+    const DisplayChoice display;
+#else
+    // The display named is the one tried: with none, the message says which variables are unset.
+    const DisplayChoice display = ChooseDisplay(ProcessEnvironment());
+    if (!display.problem.empty()) {
+        *error = display.problem;
+        return nullptr;
+    }
+    if (!display.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver.c_str());
+#endif
     bool opened = false;
     {
         const VideoOpening quickly;
         opened = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
+    const std::string where = display.named.empty() ? "" : " on the display " + display.named;
     if (!opened) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
+        *error = "cannot open a window" + where + ": " + SDL_GetError();
         return nullptr;
     }
     // With no display SDL falls back to drivers that show nothing; a window nobody sees is no window.
@@ -293,7 +329,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "dummy" || driver == "offscreen" || driver == "evdev") && !(asked && driver == asked)) {
         SDL_Quit();
-        *error = "no display to open a window on (video driver \"" + driver + "\")";
+        *error = "cannot open a window" + (where.empty() ? std::string(": no display") : where) + " (only the video driver \"" +
+                 driver + "\", which shows nothing, would start)";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -343,7 +380,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Config& config, Mixer& mixer, L
 
     // Sound is a bonus: without a device the app runs silent rather than stopping. The device
     // stays paused until Run: the first screen adds its players before sound flows.
-    impl->audio = OpenSound(mixer, log);
+    if (config.sound) impl->audio = OpenSound(mixer, log);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
@@ -416,6 +453,37 @@ void SdlWindow::Run(Engine& engine, const std::function<void(double)>& advanceCl
             haveEvent = SDL_WaitEventTimeout(&e, static_cast<int>(std::floor(wait * 1000))) != 0;
         }
         if (!Turn(engine, advanceClock, animating, haveEvent ? &e : nullptr)) return;
+    }
+}
+
+void SdlWindow::ShowNotice(const std::string& text)
+{
+    Impl& w = *impl_;
+    PlainNotice notice(w.font, text);
+    for (bool draw = true;;) {
+        if (draw) {
+            int width = 0;
+            int height = 0;
+            w.DrawableSize(&width, &height);
+            notice.Draw(w.renderer, width, height);
+            SDL_RenderFlush(w.renderer);
+            if (w.onSurface) {
+                SDL_UpdateWindowSurface(w.window);
+            } else {
+                SDL_RenderPresent(w.renderer);
+            }
+            draw = false;
+        }
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(kLongestIdleWait * 1000))) continue;
+        if (e.type == SDL_QUIT) return;
+        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) return;
+        if (e.type == SDL_WINDOWEVENT) {
+            // A new size brings a new surface to draw on.
+            std::string error;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && w.onSurface && !w.MakeRenderer(&error)) return;
+            draw = true;
+        }
     }
 }
 

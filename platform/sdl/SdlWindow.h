@@ -36,6 +36,8 @@ public:
         // sent every pixel of every frame): the surface and the parts of it that changed, all of
         // it when `count` is 0. Null: SDL shows it.
         std::function<void(const SDL_Surface& surface, const SDL_Rect* rects, int count)> present = nullptr;
+        // Off for a window that only shows why the app cannot start.
+        bool sound = true;
     };
 
     // Null with `error` set when no window can be opened. No sound card is not an error: the
@@ -51,6 +53,9 @@ public:
     // Where the host hands the display: the window's pixels, drawn one to one, and the pointer
     // mapped through the same fit as the drawing. The new size takes effect with the next frame.
     void SetPixelSize(int width, int height);
+    // Shows `text` (lines separated by "\n", the first one larger) plainly in place of the app
+    // until the window is closed, or Escape or the back key is pressed: for an app that cannot start.
+    void ShowNotice(const std::string& text);
 
     // Something on screen changed: the next frame is drawn.
     void Invalidate() { dirty_ = true; }

@@ -110,17 +110,21 @@ sleep 0.3
 if [ -n "${TT_WINDOW_SHOT:-}" ] && command -v xwd >/dev/null && command -v python3 >/dev/null; then
   xwd -id "$window" -silent | python3 "$(dirname "$0")/xwd_to_png.py" >"$TT_WINDOW_SHOT"
 fi
-# The next-template arrow (design (1788, 948)) leaves the traced "3", and the window is closed at
-# once: the drawing, still being made, is kept all the same.
+# The next-template arrow (design (1788, 948)) leaves the traced "3"; its cover lifts after 1 s, a
+# line goes on the "4", and the window is ended at once by SIGTERM, as at logout: the drawing
+# being made and the one still on screen are both kept.
 xdotool mousemove $((X + 1192)) $((Y + 632)) click 1
-sleep 0.1
+sleep 1.5
+drag 600 250 650 300 700 350
 kill -TERM "$app"
 wait "$app"
 status=$?
 kept=$(ls "$work/drawings" 2>/dev/null | grep -c '^tumbletally-.*\.png$')
-[ "$kept" -eq 1 ] || { echo "FAILED: the traced template left just before closing made $kept drawings, not 1"; failures=1; }
+[ "$kept" -eq 2 ] || { echo "FAILED: the template left and the one on screen at SIGTERM made $kept drawings, not 2"; failures=1; }
+grep -q '"ev":"progress","kind":"traced","number":4' "$work/tracing.jsonl" ||
+  { echo "FAILED: the template on screen at SIGTERM was not counted traced"; failures=1; }
 lines=$(grep -c '"ev":"object.create","object":"LineTemplate"' "$work/tracing.jsonl")
-[ "$lines" -eq 4 ] || { echo "FAILED: the four drags made $lines lines, not 4 (one each; none from coming back)"; failures=1; }
+[ "$lines" -eq 5 ] || { echo "FAILED: the five drags made $lines lines, not 5 (one each; none from coming back)"; failures=1; }
 grep -q '"ev":"picture","object":"TracingTemplate","picture":"trace_3"' "$work/tracing.jsonl" ||
   { echo "FAILED: the click on the button of 3 did not show its template"; failures=1; }
 [ "$status" -eq 0 ] || { echo "FAILED: the tracing window ended with $status"; cat "$work/stderr"; failures=1; }

@@ -56,6 +56,13 @@ struct DrawingErrand {
     std::string said;
 };
 
+// Where the drawings go, for the grown-ups' page: the folder, and why they cannot be kept now
+// (no folder at all, or one that cannot be made or written); no reason when they can.
+struct DrawingPlace {
+    std::string folder;
+    std::string problem;
+};
+
 class DrawingAlbum {
 public:
     virtual ~DrawingAlbum() = default;
@@ -67,6 +74,8 @@ public:
     // are made away from the frame, to be drawn under the same names once Thumbnail says so.
     virtual std::vector<std::string> Newest(int count) = 0;
     virtual DrawingThumbnail Thumbnail(const std::string& picture) const = 0;
+    // Known without waiting for the disk.
+    virtual DrawingPlace Place() const = 0;
     // Once a frame: reports what was finished since (the trace event and any failure's log line).
     virtual void Deliver() = 0;
 

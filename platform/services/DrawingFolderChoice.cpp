@@ -1,8 +1,9 @@
 // Where the window keeps the child's drawings.
 #include "platform/services/DrawingFolderChoice.h"
 
-#include <cstdlib>
-#include <fstream>
+#include "platform/services/RegularFile.h"
+
+#include <sstream>
 
 namespace tt {
 
@@ -29,10 +30,17 @@ std::optional<std::filesystem::path> Expanded(const std::string& value, const st
     return std::nullopt;
 }
 
-// The XDG_PICTURES_DIR line of user-dirs.dirs: `XDG_PICTURES_DIR="$HOME/Pictures"`.
+// A user-dirs.dirs is a few hundred bytes; one far larger is not one, and is passed over.
+constexpr std::size_t kLargestUserDirs = 64 * 1024;
+
+// The XDG_PICTURES_DIR line of user-dirs.dirs: `XDG_PICTURES_DIR="$HOME/Pictures"`. A file that is
+// not a regular file (a FIFO would block the start for ever) or is too large counts as none.
 std::optional<std::string> PicturesLine(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
+    std::string bytes;
+    std::string error;
+    if (!ReadRegularFile(file, kLargestUserDirs, &bytes, &error)) return std::nullopt;
+    std::istringstream in(bytes);
     std::string line;
     std::optional<std::string> found;
     const std::string key = "XDG_PICTURES_DIR=";
@@ -55,17 +63,12 @@ bool SameFolder(const std::filesystem::path& a, const std::string& b)
 
 }  // namespace
 
-EnvironmentLookup ProcessEnvironment()
+std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env, std::string* whyNone)
 {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-}
-
-std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env)
-{
-    const std::optional<std::string> home = NonEmpty(env, "HOME");
+    // A relative home folder would put the drawings wherever the app was started from.
+    std::optional<std::string> home = NonEmpty(env, "HOME");
+    const std::optional<std::string> givenHome = home;
+    if (home && home->front() != '/') home.reset();
     std::optional<std::filesystem::path> pictures;
     if (const auto value = NonEmpty(env, "XDG_PICTURES_DIR")) {
         pictures = Expanded(*value, home);
@@ -86,6 +89,11 @@ std::filesystem::path ChooseDrawingFolder(const EnvironmentLookup& env)
         return std::filesystem::path(*data) / "tumbletally" / "drawings";
     }
     if (home) return std::filesystem::path(*home) / ".local" / "share" / "tumbletally" / "drawings";
+    if (whyNone) {
+        *whyNone = std::string("no folder for them: ") +
+                   (givenHome ? "HOME (\"" + *givenHome + "\") is not an absolute path" : std::string("HOME is not set")) +
+                   ", and neither XDG_PICTURES_DIR nor XDG_DATA_HOME names an absolute one";
+    }
     return {};
 }
 

@@ -7,16 +7,26 @@
 #include "platform/services/PictureShelf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace tt {
 
+namespace {
+
+constexpr const char* kLostPrefix = "cannot keep the drawing: ";
+
+}  // namespace
+
 FolderDrawingAlbum::FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
                                        EventSink& events, bool settle, std::filesystem::path copies)
     : folder_(std::move(folder)), painter_(painter), shelf_(shelf), log_(log), events_(events), settle_(settle),
-      copies_(std::move(copies))
+      copies_(std::move(copies)), problem_(folder_.Problem())
 {
     if (copies_.empty()) copies_ = folder_.path();
+    std::vector<Job> clear(1);
+    clear[0].clear = true;
+    Ask(std::move(clear));
 }
 
 FolderDrawingAlbum::~FolderDrawingAlbum()
@@ -32,19 +42,31 @@ FolderDrawingAlbum::~FolderDrawingAlbum()
     Report(done_);
 }
 
-void FolderDrawingAlbum::Keep(Drawing drawing)
+void FolderDrawingAlbum::Ask(std::vector<Job> jobs)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({std::move(drawing), {}, {}});
+        for (Job& job : jobs) jobs_.push_back(std::move(job));
         if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     }
     wake_.notify_one();
 }
 
+void FolderDrawingAlbum::Keep(Drawing drawing)
+{
+    std::vector<Job> keep(1);
+    keep[0].drawing = std::move(drawing);
+    Ask(std::move(keep));
+}
+
 std::vector<std::string> FolderDrawingAlbum::Newest(int count)
 {
     std::vector<std::string> files = folder_.Newest();
+    // What this run saved under a name that sorts among the older ones comes first, newest first.
+    for (const std::string& saved : outOfOrder_) {
+        const auto found = std::find(files.begin(), files.end(), saved);
+        if (found != files.end()) std::rotate(files.begin(), found, found + 1);
+    }
     if (static_cast<int>(files.size()) > count) files.resize(static_cast<std::size_t>(std::max(count, 0)));
     std::vector<std::string> pictures;
     std::vector<Job> asked;
@@ -59,14 +81,7 @@ std::vector<std::string> FolderDrawingAlbum::Newest(int count)
     // Small pictures of drawings no longer among the newest are let go.
     std::erase_if(thumbnails_, [&](const auto& entry) { return std::find(pictures.begin(), pictures.end(), entry.first) == pictures.end(); });
     shelf_.KeepOnly(pictures);
-    if (!asked.empty()) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            for (Job& job : asked) jobs_.push_back(std::move(job));
-            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-        }
-        wake_.notify_one();
-    }
+    if (!asked.empty()) Ask(std::move(asked));
     return pictures;
 }
 
@@ -95,12 +110,9 @@ std::filesystem::path FreeName(const std::filesystem::path& folder, const std::s
 
 void FolderDrawingAlbum::Ask(Job job)
 {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-    }
-    wake_.notify_one();
+    std::vector<Job> one;
+    one.push_back(std::move(job));
+    Ask(std::move(one));
 }
 
 std::string FolderDrawingAlbum::Large(const std::string& picture, int width, int height)
@@ -151,6 +163,8 @@ DrawingErrand FolderDrawingAlbum::Errand(const std::string& picture) const
     return found == errands_.end() ? DrawingErrand{} : found->second;
 }
 
+DrawingPlace FolderDrawingAlbum::Place() const { return {folder_.path().string(), problem_}; }
+
 DrawingThumbnail FolderDrawingAlbum::Thumbnail(const std::string& picture) const
 {
     const auto found = thumbnails_.find(picture);
@@ -198,15 +212,19 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
 {
     Done done;
     try {
+        if (job.clear) {
+            folder_.ClearCutOffSaves();
+            return done;
+        }
         if (job.drawing) {
             std::vector<unsigned char> png;
             std::string error;
             if (!painter_.Paint(*job.drawing, &png, &error)) {
-                done.failure = "cannot keep the drawing: " + error;
-            } else if (const auto name = folder_.Write(job.drawing->utcTicks, png, &error)) {
+                done.failure = kLostPrefix + error;
+            } else if (const auto name = folder_.Write(job.drawing->utcTicks, png, &error, &done.sortsFirst)) {
                 done.saved = *name;
             } else {
-                done.failure = error;
+                done.failure = error.empty() ? std::string(kLostPrefix) + "it could not be written" : error;
             }
             return done;
         }
@@ -246,7 +264,7 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
         }
     } catch (const std::exception& e) {
         // Out of memory, or a file system error thrown: the drawing is lost, the app goes on.
-        if (job.drawing) done.failure = std::string("cannot keep the drawing: ") + e.what();
+        if (job.drawing) done.failure = std::string(kLostPrefix) + e.what();
         done.thumbnail.state = DrawingThumbnail::State::Failed;
         done.result = {DrawingErrand::State::Failed, e.what()};
     }
@@ -256,8 +274,15 @@ FolderDrawingAlbum::Done FolderDrawingAlbum::Run(Job& job)
 void FolderDrawingAlbum::Report(std::vector<Done>& done)
 {
     for (const Done& d : done) {
-        if (!d.saved.empty()) events_.Emit("drawing", {{"op", "saved"}, {"file", d.saved}});
-        if (!d.failure.empty()) log_.Write(d.failure);
+        if (!d.saved.empty()) {
+            events_.Emit("drawing", {{"op", "saved"}, {"file", d.saved}});
+            if (!d.sortsFirst) outOfOrder_.push_back(d.saved);
+            problem_.clear();
+        }
+        if (!d.failure.empty()) {
+            log_.Write(d.failure);
+            problem_ = d.failure.rfind(kLostPrefix, 0) == 0 ? d.failure.substr(std::strlen(kLostPrefix)) : d.failure;
+        }
         if (!d.errand.empty()) {
             errands_[d.picture] = d.result;
             if (d.result.state == DrawingErrand::State::Done) {

@@ -31,6 +31,8 @@ public:
     // `settle`: every Deliver first waits for the work asked for before it, so that a run on the
     // app's own clock (headless, tests) reports the same things at the same frames every time.
     // `copies`: where CopyOut puts its copies (empty: the folder itself).
+    // Whether the folder can be written is found at once (a few looks at the disk, nothing made);
+    // the worker starts by clearing away what saves cut off by a crash left in the folder.
     FolderDrawingAlbum(std::filesystem::path folder, DrawingPainter& painter, PictureShelf& shelf, Log& log,
                        EventSink& events, bool settle, std::filesystem::path copies = {});
     // Writes the drawings still waiting (one left just before quitting is kept) and reports them;
@@ -42,6 +44,9 @@ public:
     void Keep(Drawing drawing) override;
     std::vector<std::string> Newest(int count) override;
     DrawingThumbnail Thumbnail(const std::string& picture) const override;
+    // The folder, and what kept the last drawing (or the folder at the start) from being written,
+    // until a drawing is written there again.
+    DrawingPlace Place() const override;
     void Deliver() override;
     std::string Large(const std::string& picture, int width, int height) override;
     void Remove(const std::string& picture) override;
@@ -67,10 +72,14 @@ private:
         int height = kThumbnailHeight;
         enum class Errand { None, Remove, Copy } errand = Errand::None;
         std::string copyName;
+        // Or clearing away what saves cut off by a crash left.
+        bool clear = false;
     };
     // What the worker finished, reported on the frame by Deliver.
     struct Done {
         std::string saved;
+        // Its name sorts before every other of the app's own in the folder.
+        bool sortsFirst = true;
         std::string failure;
         std::string picture;
         DrawingThumbnail thumbnail;
@@ -80,6 +89,7 @@ private:
     };
     void Ask(Job job);
     void Work();
+    void Ask(std::vector<Job> jobs);
     Done Run(Job& job);
     void Report(std::vector<Done>& done);
 
@@ -101,6 +111,10 @@ private:
     std::map<std::string, DrawingThumbnail> thumbnails_;
     std::map<std::string, DrawingErrand> errands_;
     std::filesystem::path copies_;
+    // The drawings this run saved under a name that does not sort first (no name could follow the
+    // folder's newest), oldest first: whatever their names say, they are the newest.
+    std::vector<std::string> outOfOrder_;
+    std::string problem_;
     // Started with the first job: a run that keeps nothing has no thread.
     std::thread worker_;
 };

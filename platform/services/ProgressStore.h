@@ -32,6 +32,9 @@ public:
     virtual void Answered(int number, bool right) = 0;
     // A tracing template for the number was left with lines on it.
     virtual void Traced(int number) = 0;
+    // The screen that asked has ended: its questions still open end unanswered, so that the next
+    // question of a number, on any screen, starts afresh.
+    virtual void EndQuestions() = 0;
     // One frame of `seconds`, added to the local day it falls on while the child is there: the
     // frames up to a minute after the last touch (`touching`: the pointer is down in this frame).
     virtual void AddPlayTime(double seconds, bool touching) = 0;

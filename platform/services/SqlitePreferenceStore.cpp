@@ -1,7 +1,9 @@
 // The preference file: one table of key/value rows, read once at open and written through.
 #include "platform/services/SqlitePreferenceStore.h"
 
+#include "platform/services/ProgressTables.h"
 #include "platform/services/SqliteHandles.h"
+#include "platform/services/SqliteStoreFile.h"
 #include "platform/services/Utf8.h"
 #include "platform/services/UtcStamp.h"
 
@@ -42,13 +44,8 @@ constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs (key TEXT
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
-// How an attempt to open the file went.
-enum class Outcome { Ready, Damaged, Foreign, Unusable };
-
-struct Problem {
-    Outcome outcome;
-    std::string reason;
-};
+using Outcome = StoreOutcome;
+using Problem = StoreProblem;
 
 // Not a database, or a database that fails its checks: the file is set aside. Anything else
 // (locked, no permission, I/O) leaves it alone.
@@ -108,23 +105,17 @@ bool IsText(const PrefValue& value)
 struct Contents {
     bool hasTable = false;
     std::map<std::string, PrefValue> values;
-    int notText = 0;  // rows left out: their key or value is not valid UTF-8
+    int notText = 0;    // rows left out: their key or value is not valid UTF-8
+    int wrongType = 0;  // rows left out: their key is not text, or their value neither a 32-bit integer nor text
 };
 
-// The app's own tables beside the preferences: the child's progress, and progress tables that
-// were set aside as damaged.
-bool IsProgressTable(const std::string& table)
-{
-    return table == "progress" || table == "progress_days" || table.rfind("progress_damaged_", 0) == 0 ||
-           table.rfind("progress_days_damaged_", 0) == 0;
-}
-
-// Every object of the schema must belong to the prefs table or the app's progress tables;
-// anything else is another program's data, which this app neither takes over nor moves.
+// Every object of the schema must belong to the prefs table or be one of the app's progress
+// tables in its exact shape; anything else is another program's data, which this app neither
+// takes over nor moves.
 std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
 {
     int code = SQLITE_OK;
-    Statement schema = Prepare(db, "SELECT type, name, tbl_name FROM sqlite_schema", &code);
+    Statement schema = Prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", &code);
     if (code != SQLITE_OK) return Failure(db, code);
     while ((code = sqlite3_step(schema.get())) == SQLITE_ROW) {
         const auto column = [&](int i) {
@@ -133,7 +124,8 @@ std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
         };
         const std::string type = column(0);
         const std::string name = column(1);
-        if (IsProgressTable(column(2))) continue;
+        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), 3));
+        if (IsProgressTableName(column(2)) && IsAppsProgressObject(type, name, column(2), sql)) continue;
         if (column(2) != "prefs") {
             return Problem{Outcome::Foreign, "it holds " + type + " \"" + RepairUtf8(name) + "\" of another program"};
         }
@@ -146,9 +138,9 @@ std::optional<Problem> CheckSchema(sqlite3* db, Contents* contents)
     return std::nullopt;
 }
 
-// Reads every row of an existing prefs table. Rows this app could not have written
-// (a key that is not text, a value that is neither a 32-bit integer nor text) mean the
-// table is not ours.
+// Reads every row of an existing prefs table. A row this app could not have written (a key
+// that is not text, a value that is neither a 32-bit integer nor text) is left out: one
+// damaged row costs that row, not the file with the child's progress beside it.
 std::optional<Problem> LoadValues(sqlite3* db, Contents* contents)
 {
     if (!contents->hasTable) return std::nullopt;
@@ -159,8 +151,10 @@ std::optional<Problem> LoadValues(sqlite3* db, Contents* contents)
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
         const std::optional<PrefValue> key = ReadValue(select.get(), 0);
         const std::optional<PrefValue> value = ReadValue(select.get(), 1);
-        if (!key || !std::holds_alternative<std::string>(*key) || !value)
-            return Problem{Outcome::Damaged, "its prefs table holds a row of the wrong type"};
+        if (!key || !std::holds_alternative<std::string>(*key) || !value) {
+            ++contents->wrongType;
+            continue;
+        }
         if (!IsText(*key) || !IsText(*value)) {
             ++contents->notText;
             continue;
@@ -173,33 +167,6 @@ std::optional<Problem> LoadValues(sqlite3* db, Contents* contents)
     if (code == SQLITE_ERROR) return Problem{Outcome::Damaged, "its prefs table has no unique key column"};
     if (code != SQLITE_OK) return Failure(db, code);
     return std::nullopt;
-}
-
-// A file that is there must be a regular file that starts as an SQLite database does; an
-// empty file is a new store. SQLite itself would take a file of a few bytes for an empty
-// database and overwrite it.
-std::optional<Problem> CheckFile(const fs::path& file)
-{
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        return Problem{Outcome::Unusable, std::strerror(errno)};
-    }
-    struct stat info{};
-    std::optional<Problem> problem;
-    if (fstat(fd, &info) != 0) {
-        problem = Problem{Outcome::Unusable, std::strerror(errno)};
-    } else if (!S_ISREG(info.st_mode)) {
-        problem = Problem{Outcome::Unusable, "it is not a regular file"};
-    } else if (info.st_size > 0) {
-        static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its final NUL
-        char header[sizeof kMagic] = {};
-        const ssize_t got = pread(fd, header, sizeof header, 0);
-        if (got != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-            problem = Problem{Outcome::Damaged, "it is not an SQLite database"};
-    }
-    close(fd);
-    return problem;
 }
 
 // Checks the open file and reads it; nothing is written.
@@ -236,49 +203,23 @@ std::optional<Problem> OpenFile(const fs::path& file, Connection* db, Statement*
     return std::nullopt;
 }
 
-// Opens the file for reading only. A file in WAL mode without a write-ahead log beside it is
-// opened as immutable, since a read-only connection would otherwise leave new -wal and -shm
-// files behind (and with no log, no writer is at work); with a log (a copy of the app is
-// running, or was killed) it is read through that log, and a file in rollback mode is read
-// under its usual locks.
+// Opens the file for reading only (see OpenStoreReadOnly) and reads it.
 std::optional<Problem> OpenFileReadOnly(const fs::path& file, Connection* db, Contents* contents)
 {
-    if (std::optional<Problem> problem = CheckFile(file)) return problem;
-    std::error_code ignored;
-    const bool hasLog = fs::exists(fs::path(file) += "-wal", ignored);
-    // Bytes 18 and 19 of the header (the write and read versions) are 2 for a file in WAL
-    // mode; SQLite goes by the read version, a damaged header may set only one of them.
-    bool walMode = false;
-    if (std::ifstream in{file, std::ios::binary}; in.seekg(18)) {
-        char versions[2] = {};
-        in.read(versions, 2);
-        walMode = in.gcount() == 2 && (versions[0] == 2 || versions[1] == 2);
-    }
-    std::string uri = "file:";
-    for (const unsigned char c : file.string()) {
-        // Percent-encodes every byte that could mean something in a URI.
-        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
-            uri += char(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    uri += walMode && !hasLog ? "?mode=ro&immutable=1" : "?mode=ro";
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    db->reset(raw);
-    if (code != SQLITE_OK) return Problem{Outcome::Unusable, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)};
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return Inspect(raw, contents);
+    if (std::optional<Problem> problem = OpenStoreReadOnly(file, kBusyTimeoutMs, db)) return problem;
+    return Inspect(db->get(), contents);
 }
 
-std::string NotTextNote(const std::string& name, int count)
+// The rows left out, said in one line; empty when none was.
+std::string LeftOutNote(const std::string& name, const Contents& contents)
 {
+    const int count = contents.notText + contents.wrongType;
+    if (count == 0) return {};
+    std::string why = contents.wrongType == 0 ? "not valid text"
+                      : contents.notText == 0 ? "of a type this app does not write"
+                                              : "not valid text or of a type this app does not write";
     return "preferences file " + name + ": left out " + std::to_string(count) +
-           (count == 1 ? " value that is" : " values that are") + " not valid text";
+           (count == 1 ? " value that is " : " values that are ") + why;
 }
 
 fs::path WithSuffix(const fs::path& file, const std::string& suffix)
@@ -375,7 +316,7 @@ std::optional<std::map<std::string, PrefValue>> SqlitePreferenceStore::Read(cons
         *error = "preferences file " + file.string() + what + problem->reason + ")";
         return std::nullopt;
     }
-    if (contents.notText > 0) log.Write(NotTextNote(file.string(), contents.notText));
+    if (const std::string note = LeftOutNote(file.string(), contents); !note.empty()) log.Write(note);
     return std::move(contents.values);
 }
 
@@ -411,7 +352,7 @@ void SqlitePreferenceStore::Connect()
         return;
     }
 
-    std::optional<Problem> problem = CheckFile(file_);
+    std::optional<Problem> problem = CheckStoreFile(file_);
     if (problem && problem->outcome == Outcome::Unusable) {
         log_->Write("cannot open preferences file " + name + " (" + problem->reason + ")" + memoryOnly);
         return;
@@ -460,6 +401,7 @@ void SqlitePreferenceStore::Connect()
         }
         log_->Write("preferences file " + name + " is damaged (" + problem->reason + "); moved it to " +
                     aside->string() + " and started a new one");
+        setAside_ = *aside;
         db_ = std::move(db);
         return;
     }
@@ -473,7 +415,7 @@ void SqlitePreferenceStore::Connect()
         ReadOnlyFallback("cannot write it (" + problem->reason + ")");
         return;
     }
-    if (contents.notText > 0) log_->Write(NotTextNote(name, contents.notText));
+    if (const std::string note = LeftOutNote(name, contents); !note.empty()) log_->Write(note);
     values_ = std::move(contents.values);
     db_ = std::move(db);
 }
@@ -491,7 +433,7 @@ void SqlitePreferenceStore::ReadOnlyFallback(const std::string& why)
         return;
     }
     log_->Write("preferences file " + name + ": " + why + "; read its values, changes will last for this run only");
-    if (contents.notText > 0) log_->Write(NotTextNote(name, contents.notText));
+    if (const std::string note = LeftOutNote(name, contents); !note.empty()) log_->Write(note);
     values_ = std::move(contents.values);
 }
 

@@ -27,11 +27,14 @@ public:
     // Opens or creates the store at `file`, creating missing folders. Never fails:
     // - a damaged file (not a database, failing its checks, a prefs table of the wrong shape)
     //   is moved aside untouched to NAME.damaged-<UTC time> and a new one started;
-    // - another program's database is left untouched and the store lives in memory;
+    // - another program's database (any object of the schema that is not the prefs table or
+    //   one of the app's progress tables in its exact shape) is left untouched and the store
+    //   lives in memory;
     // - a file that can be read but not written is read, and later writes live in memory;
     // - a file held by another running copy of the app is read, and writes live in memory;
     // - a file that cannot be opened at all leaves the store in memory.
-    // Each is logged once. Values that are not valid text are left out and logged once.
+    // Each is logged once. Rows whose key or value is not valid text, or of a type the app does
+    // not write, are left out and logged once: one damaged row costs only that row.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file, Log& log, EventSink& events);
     // Reads the store without changing anything on disk (no folder, file, table or journal is
     // made). A missing file reads as empty; a file that cannot be read as a store of this app
@@ -43,6 +46,9 @@ public:
     // Whether this store writes its file: it is this app's, readable, writable and not held by
     // another running copy. The app's other tables share the file only then.
     bool WritesFile() const { return db_ != nullptr; }
+    // Where this run moved a damaged file before starting a new one, if it did: what of the
+    // child's progress in it still passes its checks can be taken from there.
+    const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
 
     bool HasKey(const std::string& key) const override;
     std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const override;
@@ -80,6 +86,7 @@ private:
     int lockFd_ = -1;               // held for the whole run: one running copy writes the file
     std::unique_ptr<Database> db_;  // null while running in memory only
     std::map<std::string, PrefValue> values_;
+    std::optional<std::filesystem::path> setAside_;
     bool writeFailureLogged_ = false;
 
     // The queue of writes that met a lock, drained in order by the writer thread.

@@ -175,10 +175,6 @@ TEST_F(SqlitePreferenceStoreTest, ADamagedFileIsSetAsideAndANewOneStarted)
              WriteBytes(fs::path(path) += "-wal", "stray log bytes");
          }},
         {"a foreign prefs table", [](const fs::path& path) { RunSql(path, "CREATE TABLE prefs (name TEXT, v INT)"); }},
-        {"a value of the wrong type",
-         [](const fs::path& path) {
-             RunSql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES ('k', x'00ff')");
-         }},
         {"a file of one byte", [](const fs::path& path) { WriteBytes(path, "x"); }},
         {"a prefs table with no unique key, in rollback mode",
          [](const fs::path& path) { RunSql(path, "CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('k', 1)"); }},
@@ -399,14 +395,17 @@ TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsLeftUntouched)
     }
 }
 
-// Rows whose key or value is not valid text read as absent, logged once, and the rest is read.
-TEST_F(SqlitePreferenceStoreTest, ValuesThatAreNotTextReadAsAbsent)
+// Rows whose key or value is not valid text, or of a type the app does not write (bytes, a real
+// number, a number past 32 bits, a key that is a number), read as absent, logged once, and the
+// rest is read: one damaged row costs that row, not the file.
+TEST_F(SqlitePreferenceStoreTest, ValuesThatAreNotTextOrOfAnotherTypeReadAsAbsent)
 {
     fs::create_directories(file.parent_path());
     RunSql(file,
            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
            "INSERT INTO prefs VALUES ('MusicPref', 1), ('lastReviewTime', CAST(x'2d38ff' AS TEXT)),"
-           "(CAST(x'c0af' AS TEXT), 3), (CAST(x'eda080' AS TEXT), 'surrogate')");
+           "(CAST(x'c0af' AS TEXT), 3), (CAST(x'eda080' AS TEXT), 'surrogate'), ('k', x'00ff'), ('r', 1.5),"
+           "('wide', 4294967296), (x'6b6b', 1)");
     const std::map<std::string, PrefValue> good = {{"MusicPref", 1}};
     {
         auto store = Open();
@@ -414,7 +413,8 @@ TEST_F(SqlitePreferenceStoreTest, ValuesThatAreNotTextReadAsAbsent)
         EXPECT_FALSE(store->HasKey("lastReviewTime"));
         const auto lines = TakeLogLines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("3 values"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("7 values"), std::string::npos) << lines[0];
+        EXPECT_TRUE(DamagedCopies(file).empty()) << "the file was set aside for its damaged rows";
         // A value written anew replaces the bad one.
         store->SetString("lastReviewTime", "-8584975396854775808");
     }

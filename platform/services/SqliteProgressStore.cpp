@@ -2,8 +2,10 @@
 #include "platform/services/SqliteProgressStore.h"
 
 #include "platform/services/CivilTime.h"
+#include "platform/services/ProgressTables.h"
 #include "platform/services/SqliteHandles.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/SqliteStoreFile.h"
 #include "platform/services/UtcStamp.h"
 
 #include <sqlite3.h>
@@ -13,7 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -32,11 +36,6 @@ constexpr double kLongestFrame = 1;
 // Play time stops this long after the last touch.
 constexpr double kIdleAfter = 60;
 
-constexpr const char* kCreateCounts =
-    "CREATE TABLE IF NOT EXISTS progress (number INTEGER NOT NULL, kind TEXT NOT NULL, count INTEGER NOT NULL, "
-    "PRIMARY KEY (number, kind))";
-constexpr const char* kCreateDays =
-    "CREATE TABLE IF NOT EXISTS progress_days (day TEXT PRIMARY KEY NOT NULL, seconds INTEGER NOT NULL)";
 constexpr const char* kUpsertCount =
     "INSERT INTO progress (number, kind, count) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (number, kind) DO UPDATE SET count = excluded.count";
@@ -56,6 +55,13 @@ std::optional<ProgressKind> KindNamed(const std::string& name)
 bool InRange(int number) { return number >= 1 && number <= kProgressNumbers; }
 
 int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+// The table's statement made to leave a table already there alone.
+std::string CreateIfMissing(const char* table)
+{
+    const std::string create = "CREATE TABLE ";
+    return create + "IF NOT EXISTS " + std::string(table).substr(create.size());
+}
 
 bool TableExists(sqlite3* db, const char* name)
 {
@@ -125,29 +131,74 @@ std::unique_ptr<SqliteProgressStore> SqliteProgressStore::OpenBeside(const Prefe
                                                                      Clock& clock, Log& log, EventSink& events)
 {
     const auto* store = dynamic_cast<const SqlitePreferenceStore*>(&prefs);
-    return Open(store && store->WritesFile() ? file : fs::path(":memory:"), clock, log, events);
+    std::unique_ptr<SqliteProgressStore> progress = Open(store && store->WritesFile() ? file : fs::path(":memory:"), clock, log, events);
+    if (store && store->setAside() && progress->db_) progress->TakeFromSetAside(*store->setAside());
+    return progress;
+}
+
+// The file this run set aside as damaged may still hold progress tables that pass their checks:
+// those are the child's, and come into the new file. The copy itself is read as immutable, so it
+// stays exactly as it was found (what only its write-ahead log held is not read).
+void SqliteProgressStore::TakeFromSetAside(const fs::path& aside)
+{
+    Connection db;
+    if (OpenStoreReadOnly(aside, kBusyTimeoutMs, &db, true) || ForeignProgressObject(db.get())) return;
+    std::array<NumberProgress, kProgressNumbers> numbers{};
+    std::map<std::string, int> days;
+    const bool countsKept = LoadCounts(db.get(), &numbers);
+    const bool daysKept = LoadDays(db.get(), &days);
+    if (!countsKept) numbers = {};
+    if (!daysKept) days.clear();
+    bool any = !days.empty();
+    for (const NumberProgress& number : numbers) {
+        for (const int count : number.counts) any = any || count > 0;
+    }
+    if (!any) return;
+    sqlite3* raw = db_->connection.get();
+    bool written = Exec(raw, "BEGIN") == SQLITE_OK;
+    for (int n = 1; n <= kProgressNumbers && written; ++n) {
+        for (int k = 0; k < kProgressKinds && written; ++k) {
+            const int count = numbers[static_cast<std::size_t>(n - 1)].counts[static_cast<std::size_t>(k)];
+            written = count == 0 || WriteCount(n, static_cast<ProgressKind>(k), count);
+        }
+    }
+    for (auto day = days.begin(); day != days.end() && written; ++day) written = WriteDay(day->first, day->second);
+    written = written && Exec(raw, "COMMIT") == SQLITE_OK;
+    if (!written) {
+        Exec(raw, "ROLLBACK");
+        log_->Write("cannot keep the progress from " + aside.string() + " in " + file_.string() + " (" + sqlite3_errmsg(raw) +
+                    ")");
+        return;
+    }
+    numbers_ = numbers;
+    days_ = days;
+    log_->Write(std::string("kept the child's progress from ") + aside.string() + " (" +
+                (countsKept && daysKept ? "every count and day" : countsKept ? "the counts; its days were damaged" : "the days; its counts were damaged") + ")");
 }
 
 std::unique_ptr<SqliteProgressStore> SqliteProgressStore::Read(const fs::path& file, Clock& clock, Log& log,
-                                                               EventSink& events)
+                                                               EventSink& events, std::string* error)
 {
     std::unique_ptr<SqliteProgressStore> store(new SqliteProgressStore(file, clock, log, events));
-    store->LoadReadOnly();
-    return store;
-}
-
-void SqliteProgressStore::LoadReadOnly()
-{
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const bool loaded = opened == SQLITE_OK && LoadCounts(raw, &numbers_) && LoadDays(raw, &days_);
-    if (!loaded) {
-        log_->Write("cannot read the progress in " + file_.string() + " (" +
-                    (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)) + ")");
-        numbers_ = {};
-        days_.clear();
+    // The file is read as --print-prefs reads it: refused at once when it is not a regular file,
+    // an error when it is not this app's or is damaged, and nothing made beside it.
+    std::ostringstream unheard;
+    NullEventSink quiet;
+    Log aside(unheard, quiet);
+    if (!SqlitePreferenceStore::Read(file, aside, error)) return nullptr;
+    std::error_code ignored;
+    if (!fs::exists(fs::symlink_status(file, ignored)) && !fs::exists(fs::path(file) += "-wal", ignored)) return store;
+    Connection db;
+    if (const std::optional<StoreProblem> problem = OpenStoreReadOnly(file, kBusyTimeoutMs, &db)) {
+        *error = "preferences file " + file.string() + " cannot be read (" + problem->reason + ")";
+        return nullptr;
     }
-    sqlite3_close(raw);
+    if (!LoadCounts(db.get(), &store->numbers_) || !LoadDays(db.get(), &store->days_)) {
+        *error = "the progress in " + file.string() + " is damaged (a row this app could not have written, or " +
+                 sqlite3_errmsg(db.get()) + ")";
+        return nullptr;
+    }
+    return store;
 }
 
 SqliteProgressStore::SqliteProgressStore(fs::path file, Clock& clock, Log& log, EventSink& events)
@@ -179,13 +230,21 @@ void SqliteProgressStore::Connect()
         return;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Tables under the progress names that are not exactly the app's are another program's: the
+    // file is left as it is, before anything is written to it.
+    if (const std::optional<std::string> foreign = ForeignProgressObject(raw)) {
+        log_->Write("progress file " + name + " holds another program's data (" + *foreign + "); left it untouched" +
+                    memoryOnly);
+        return;
+    }
     // WAL with a full sync on each commit: a count is on disk once the call returns.
     if (Exec(raw, "PRAGMA journal_mode = WAL") != SQLITE_OK || Exec(raw, "PRAGMA synchronous = FULL") != SQLITE_OK) {
         log_->Write("cannot open progress file " + name + " (" + sqlite3_errmsg(raw) + ")" + memoryOnly);
         return;
     }
 
-    // A table of another shape is kept under another name, and counting starts afresh.
+    // A table of the app's shape with rows the app could not have written is kept under another
+    // name, and counting starts afresh; a table that passes its checks is kept whatever the other holds.
     for (const char* table : {"progress", "progress_days"}) {
         const bool ours = std::string(table) == "progress" ? LoadCounts(raw, &numbers_) : LoadDays(raw, &days_);
         if (ours) continue;
@@ -204,7 +263,7 @@ void SqliteProgressStore::Connect()
     }
 
     int code = SQLITE_OK;
-    if (Exec(raw, kCreateCounts) != SQLITE_OK || Exec(raw, kCreateDays) != SQLITE_OK ||
+    if (Exec(raw, CreateIfMissing(kProgressCountsTable)) != SQLITE_OK || Exec(raw, CreateIfMissing(kProgressDaysTable)) != SQLITE_OK ||
         !(db->upsertCount = Prepare(raw, kUpsertCount, &code)) || !(db->upsertDay = Prepare(raw, kUpsertDay, &code))) {
         log_->Write("cannot ready progress file " + name + " (" + sqlite3_errmsg(raw) + ")" + memoryOnly);
         return;
@@ -240,6 +299,12 @@ void SqliteProgressStore::Answered(int number, bool right)
 
 void SqliteProgressStore::Traced(int number) { Count(number, ProgressKind::Traced); }
 
+void SqliteProgressStore::EndQuestions()
+{
+    open_ = {};
+    missed_ = {};
+}
+
 void SqliteProgressStore::AddPlayTime(double seconds, bool touching)
 {
     if (!(seconds > 0)) return;
@@ -260,7 +325,11 @@ std::map<std::string, int> SqliteProgressStore::DaysPlayed() const
 {
     std::map<std::string, int> days = days_;
     const int unsaved = int(std::floor(unsavedSeconds_));
-    if (unsaved > 0) days[DayName(0)] += unsaved;
+    // A day kept at the largest count the file takes stays there, as a save would keep it.
+    if (unsaved > 0) {
+        int& today = days[DayName(0)];
+        today = today > INT32_MAX - unsaved ? INT32_MAX : today + unsaved;
+    }
     return days;
 }
 
@@ -287,14 +356,7 @@ void SqliteProgressStore::Count(int number, ProgressKind kind)
     if (!InRange(number)) return;
     int& count = numbers_[static_cast<std::size_t>(number - 1)].counts[static_cast<std::size_t>(kind)];
     if (count < INT32_MAX) ++count;
-    if (db_) {
-        sqlite3_stmt* upsert = db_->upsertCount.get();
-        sqlite3_bind_int(upsert, 1, number);
-        sqlite3_bind_text(upsert, 2, ProgressKindName(kind), -1, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 3, count);
-        if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed();
-        sqlite3_reset(upsert);
-    }
+    if (db_ && !WriteCount(number, kind, count)) WriteFailed();
     events_->Emit("progress", {{"number", number}, {"kind", ProgressKindName(kind)}});
 }
 
@@ -306,13 +368,28 @@ void SqliteProgressStore::SavePlayTime()
     const std::string today = DayName(0);
     int& seconds = days_[today];
     seconds = seconds > INT32_MAX - whole ? INT32_MAX : seconds + whole;
-    if (db_) {
-        sqlite3_stmt* upsert = db_->upsertDay.get();
-        sqlite3_bind_text(upsert, 1, today.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(upsert, 2, seconds);
-        if (sqlite3_step(upsert) != SQLITE_DONE) WriteFailed();
-        sqlite3_reset(upsert);
-    }
+    if (db_ && !WriteDay(today, seconds)) WriteFailed();
+}
+
+bool SqliteProgressStore::WriteCount(int number, ProgressKind kind, int count)
+{
+    sqlite3_stmt* upsert = db_->upsertCount.get();
+    sqlite3_bind_int(upsert, 1, number);
+    sqlite3_bind_text(upsert, 2, ProgressKindName(kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 3, count);
+    const bool done = sqlite3_step(upsert) == SQLITE_DONE;
+    sqlite3_reset(upsert);
+    return done;
+}
+
+bool SqliteProgressStore::WriteDay(const std::string& day, int seconds)
+{
+    sqlite3_stmt* upsert = db_->upsertDay.get();
+    sqlite3_bind_text(upsert, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert, 2, seconds);
+    const bool done = sqlite3_step(upsert) == SQLITE_DONE;
+    sqlite3_reset(upsert);
+    return done;
 }
 
 void SqliteProgressStore::WriteFailed()

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tt {
 
@@ -16,20 +17,26 @@ class PreferenceStore;
 class SqliteProgressStore final : public ProgressStore {
 public:
     // Opens the progress tables in `file` (normally the preference file, opened by the
-    // preference store first, which sets a damaged file aside). Never fails: a progress table
-    // this app did not write is renamed to progress_damaged_<UTC time> and a new one started;
-    // a file that cannot be used leaves the progress in memory for this run. Either is logged once.
+    // preference store first, which sets a damaged file aside). Never fails: a progress table of
+    // the app's shape with rows this app did not write is renamed to progress_damaged_<UTC time>
+    // and a new one started; tables of another shape under the progress names are another
+    // program's, and leave the file untouched; a file that cannot be used leaves the progress in
+    // memory for this run. Each is logged once.
     static std::unique_ptr<SqliteProgressStore> Open(const std::filesystem::path& file, Clock& clock, Log& log,
                                                      EventSink& events);
     // The progress tables in the preference file when the preference store writes that file;
     // otherwise (another program's database, a damaged or read-only file, another running copy)
-    // the progress lives in memory for this run and the file is left as the store left it.
+    // the progress lives in memory for this run and the file is left as the store left it. When
+    // the preference store set a damaged file aside, the progress tables in it that still pass
+    // their checks come into the new file.
     static std::unique_ptr<SqliteProgressStore> OpenBeside(const PreferenceStore& prefs, const std::filesystem::path& file,
                                                            Clock& clock, Log& log, EventSink& events);
-    // The progress as stored, for printing: the file is opened read-only and nothing is made,
-    // renamed or written; a file or table that cannot be read reads as no progress, logged once.
+    // The progress as stored, for printing: the file is checked and read as the preference store
+    // reads it for printing, and nothing is made, renamed or written. No file reads as no progress;
+    // a file that is not a regular file, not this app's store, damaged or unreadable gives nothing,
+    // with `error` set.
     static std::unique_ptr<SqliteProgressStore> Read(const std::filesystem::path& file, Clock& clock, Log& log,
-                                                     EventSink& events);
+                                                     EventSink& events, std::string* error);
     // Saves the play time not yet saved.
     ~SqliteProgressStore() override;
 
@@ -37,6 +44,7 @@ public:
     void Heard(int number) override;
     void Answered(int number, bool right) override;
     void Traced(int number) override;
+    void EndQuestions() override;
     // Kept in memory and saved every half minute of play, so frames do not wait on the disk.
     void AddPlayTime(double seconds, bool touching) override;
 
@@ -50,9 +58,12 @@ private:
 
     SqliteProgressStore(std::filesystem::path file, Clock& clock, Log& log, EventSink& events);
     void Connect();
-    void LoadReadOnly();
+    void TakeFromSetAside(const std::filesystem::path& aside);
     void Count(int number, ProgressKind kind);
     void SavePlayTime();
+    // One row upserted; false when the write failed.
+    bool WriteCount(int number, ProgressKind kind, int count);
+    bool WriteDay(const std::string& day, int seconds);
     void WriteFailed();
 
     std::filesystem::path file_;

@@ -124,26 +124,37 @@ TEST_F(SqliteProgressStoreTest, PlayTimeLandsOnTheLocalDayAndLongFramesAndIdleTi
     EXPECT_EQ(store->DayName(1), "2024-01-01");
 }
 
-// A progress table another program made is renamed, said once, and counting starts afresh; the
-// preferences in the same file are untouched.
-TEST_F(SqliteProgressStoreTest, AForeignTableIsRenamedAndANewOneStarted)
+// A progress table of the app's shape holding rows the app could not have written is renamed, said
+// once, and counting starts afresh; the other table and the preferences in the same file are kept.
+TEST_F(SqliteProgressStoreTest, ATableOfTheAppsShapeWithRowsItCouldNotHaveWrittenIsRenamed)
 {
-    const char* foreign[] = {
-        "CREATE TABLE progress (name TEXT)",
-        "CREATE TABLE progress (number, kind, count); INSERT INTO progress VALUES ('x', 'heard', 1)",
-        "CREATE TABLE progress (number, kind, count); INSERT INTO progress VALUES (99, 'heard', 1)",
-        "CREATE TABLE progress (number, kind, count); INSERT INTO progress VALUES (2, 'eaten', 1)",
-        "CREATE TABLE progress_days (day, seconds); INSERT INTO progress_days VALUES ('2024-01-01', 'long')",
+    const char* damaged[] = {
+        "INSERT INTO progress VALUES ('x', 'heard', 1)",
+        "INSERT INTO progress VALUES (99, 'heard', 1)",
+        "INSERT INTO progress VALUES (2, 'eaten', 1)",
+        "INSERT INTO progress VALUES (2, 'heard', -4)",
+        "REPLACE INTO progress_days VALUES ('2024-01-01', 'long')",
+        "REPLACE INTO progress_days VALUES ('2024-01-01', 4294967296)",
     };
-    for (const char* sql : foreign) {
+    for (const char* sql : damaged) {
         fs::remove(file);
         logText.str("");
         SqlitePreferenceStore::Open(file, log, events)->SetInt("kept", 5);
+        {
+            auto store = Open();
+            store->Traced(4);
+            store->AddPlayTime(0.5, true);
+            for (int frame = 0; frame < 60 * 40; ++frame) store->AddPlayTime(1.0 / 60, frame % 600 == 0);
+        }
         RunSql(file, sql);
+        logText.str("");
         auto store = Open();
         const std::string said = logText.str();
         EXPECT_NE(said.find("damaged; renamed it to progress"), std::string::npos) << sql << "\n" << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << sql << "\n" << said;
+        const bool countsDamaged = std::string(sql).find("progress_days") == std::string::npos;
+        EXPECT_EQ(store->Number(4)[ProgressKind::Traced], countsDamaged ? 0 : 1) << sql;
+        EXPECT_EQ(store->DaysPlayed().empty(), !countsDamaged) << sql << ": the table that passed its checks went with the damaged one";
         store->Heard(2);
         EXPECT_EQ(Open()->Number(2)[ProgressKind::Heard], 1) << sql;
         EXPECT_EQ(SqlitePreferenceStore::Open(file, log, events)->GetInt("kept"), 5) << sql;
