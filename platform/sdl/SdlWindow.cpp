@@ -475,7 +475,7 @@ void SdlWindow::ShowNotice(const std::string& text)
             draw = false;
         }
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, static_cast<int>(kLongestIdleWait * 1000))) continue;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
         if (e.type == SDL_QUIT) return;
         if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) return;
         if (e.type == SDL_WINDOWEVENT) {

@@ -59,6 +59,7 @@ public:
 
 private:
     struct Job {
+        Job() = default;
         Job(std::optional<Drawing> keep, std::string small, std::string of)
             : drawing(std::move(keep)), picture(std::move(small)), file(std::move(of))
         {
