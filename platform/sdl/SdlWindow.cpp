@@ -66,6 +66,7 @@ bool DrawWithoutGpu()
     return !std::filesystem::is_directory("/dev/dri", ec) || std::filesystem::is_empty("/dev/dri", ec);
 }
 
+#ifdef TT_HAVE_PULSE
 // Where the sound server was looked for, for a message that names what is missing.
 std::string SoundServerPlace()
 {
@@ -74,6 +75,7 @@ std::string SoundServerPlace()
     if (!runtime || !*runtime) return "none named (neither PULSE_SERVER nor XDG_RUNTIME_DIR is set)";
     return std::string(runtime) + "/pulse/native (XDG_RUNTIME_DIR)";
 }
+#endif
 
 // The sound server straight, where there is one and SDL_AUDIODRIVER does not choose SDL's own
 // drivers: it queues sound well ahead and mixes again over it on a change, which costs a

@@ -21,6 +21,8 @@ public:
     void Heard(int number) override;
     void Answered(int number, bool right) override;
     void Traced(int number) override;
+    // Open questions live in memory only: nothing to copy to the page's store.
+    void EndQuestions() override { inner_->EndQuestions(); }
     void AddPlayTime(double seconds, bool touching) override;
 
     NumberProgress Number(int number) const override { return inner_->Number(number); }
